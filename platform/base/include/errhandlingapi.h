@@ -1,0 +1,7 @@
+// The calling thread's last-error value.
+#pragma once
+
+#include "windef.h"
+
+void SetLastError(DWORD code);
+DWORD GetLastError();
