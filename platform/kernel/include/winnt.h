@@ -1,0 +1,228 @@
+// Security records of the platform: SIDs, ACLs and their entries, security
+// descriptors, access rights and the token information records. The byte
+// layouts are the platform's documented ones, so a buffer built here reads the
+// same way on either side of an API call.
+#pragma once
+
+#include "windef.h"
+
+// ---- Access rights -------------------------------------------------------
+constexpr ACCESS_MASK DELETE = 0x00010000;
+constexpr ACCESS_MASK READ_CONTROL = 0x00020000;
+constexpr ACCESS_MASK WRITE_DAC = 0x00040000;
+constexpr ACCESS_MASK WRITE_OWNER = 0x00080000;
+constexpr ACCESS_MASK SYNCHRONIZE = 0x00100000;
+constexpr ACCESS_MASK STANDARD_RIGHTS_REQUIRED = 0x000F0000;
+constexpr ACCESS_MASK STANDARD_RIGHTS_READ = READ_CONTROL;
+constexpr ACCESS_MASK STANDARD_RIGHTS_WRITE = READ_CONTROL;
+constexpr ACCESS_MASK STANDARD_RIGHTS_EXECUTE = READ_CONTROL;
+constexpr ACCESS_MASK STANDARD_RIGHTS_ALL = 0x001F0000;
+constexpr ACCESS_MASK SPECIFIC_RIGHTS_ALL = 0x0000FFFF;
+constexpr ACCESS_MASK ACCESS_SYSTEM_SECURITY = 0x01000000;
+constexpr ACCESS_MASK MAXIMUM_ALLOWED = 0x02000000;
+constexpr ACCESS_MASK GENERIC_READ = 0x80000000;
+constexpr ACCESS_MASK GENERIC_WRITE = 0x40000000;
+constexpr ACCESS_MASK GENERIC_EXECUTE = 0x20000000;
+constexpr ACCESS_MASK GENERIC_ALL = 0x10000000;
+
+struct GENERIC_MAPPING {
+  ACCESS_MASK GenericRead;
+  ACCESS_MASK GenericWrite;
+  ACCESS_MASK GenericExecute;
+  ACCESS_MASK GenericAll;
+};
+using PGENERIC_MAPPING = GENERIC_MAPPING*;
+
+// Object-specific rights.
+constexpr ACCESS_MASK MUTANT_QUERY_STATE = 0x0001;
+constexpr ACCESS_MASK MUTANT_ALL_ACCESS = STANDARD_RIGHTS_REQUIRED | SYNCHRONIZE | MUTANT_QUERY_STATE;
+constexpr ACCESS_MASK MUTEX_MODIFY_STATE = MUTANT_QUERY_STATE;
+constexpr ACCESS_MASK MUTEX_ALL_ACCESS = MUTANT_ALL_ACCESS;
+constexpr ACCESS_MASK EVENT_QUERY_STATE = 0x0001;
+constexpr ACCESS_MASK EVENT_MODIFY_STATE = 0x0002;
+constexpr ACCESS_MASK EVENT_ALL_ACCESS = STANDARD_RIGHTS_REQUIRED | SYNCHRONIZE | 0x3;
+constexpr ACCESS_MASK SECTION_QUERY = 0x0001;
+constexpr ACCESS_MASK SECTION_MAP_WRITE = 0x0002;
+constexpr ACCESS_MASK SECTION_MAP_READ = 0x0004;
+constexpr ACCESS_MASK SECTION_MAP_EXECUTE = 0x0008;
+constexpr ACCESS_MASK SECTION_EXTEND_SIZE = 0x0010;
+constexpr ACCESS_MASK SECTION_ALL_ACCESS = STANDARD_RIGHTS_REQUIRED | SECTION_QUERY | SECTION_MAP_WRITE |
+                                           SECTION_MAP_READ | SECTION_MAP_EXECUTE | SECTION_EXTEND_SIZE;
+
+// Token rights.
+constexpr ACCESS_MASK TOKEN_ASSIGN_PRIMARY = 0x0001;
+constexpr ACCESS_MASK TOKEN_DUPLICATE = 0x0002;
+constexpr ACCESS_MASK TOKEN_IMPERSONATE = 0x0004;
+constexpr ACCESS_MASK TOKEN_QUERY = 0x0008;
+constexpr ACCESS_MASK TOKEN_QUERY_SOURCE = 0x0010;
+constexpr ACCESS_MASK TOKEN_ADJUST_PRIVILEGES = 0x0020;
+constexpr ACCESS_MASK TOKEN_ADJUST_GROUPS = 0x0040;
+constexpr ACCESS_MASK TOKEN_ADJUST_DEFAULT = 0x0080;
+constexpr ACCESS_MASK TOKEN_ADJUST_SESSIONID = 0x0100;
+constexpr ACCESS_MASK TOKEN_ALL_ACCESS = STANDARD_RIGHTS_REQUIRED | 0x01FF;
+
+// ---- SIDs ----------------------------------------------------------------
+struct SID_IDENTIFIER_AUTHORITY {
+  BYTE Value[6];
+};
+using PSID_IDENTIFIER_AUTHORITY = SID_IDENTIFIER_AUTHORITY*;
+
+// Revision, count, 6-byte big-endian authority, then the sub-authorities.
+struct SID {
+  BYTE Revision;
+  BYTE SubAuthorityCount;
+  SID_IDENTIFIER_AUTHORITY IdentifierAuthority;
+  DWORD SubAuthority[1];
+};
+using PSID = void*;
+
+constexpr BYTE SID_REVISION = 1;
+constexpr BYTE SID_MAX_SUB_AUTHORITIES = 15;
+#define SECURITY_NULL_SID_AUTHORITY {{0, 0, 0, 0, 0, 0}}
+#define SECURITY_WORLD_SID_AUTHORITY {{0, 0, 0, 0, 0, 1}}
+#define SECURITY_NT_AUTHORITY {{0, 0, 0, 0, 0, 5}}
+constexpr DWORD SECURITY_WORLD_RID = 0;
+constexpr DWORD SECURITY_BUILTIN_DOMAIN_RID = 32;
+constexpr DWORD DOMAIN_ALIAS_RID_ADMINS = 544;
+constexpr DWORD DOMAIN_ALIAS_RID_USERS = 545;
+constexpr DWORD DOMAIN_ALIAS_RID_POWER_USERS = 547;
+
+struct SID_AND_ATTRIBUTES {
+  PSID Sid;
+  DWORD Attributes;
+};
+using PSID_AND_ATTRIBUTES = SID_AND_ATTRIBUTES*;
+
+// ---- ACLs and entries ----------------------------------------------------
+struct ACL {
+  BYTE AclRevision;
+  BYTE Sbz1;
+  WORD AclSize;
+  WORD AceCount;
+  WORD Sbz2;
+};
+using PACL = ACL*;
+static_assert(sizeof(ACL) == 8);
+
+constexpr DWORD ACL_REVISION = 2;
+constexpr DWORD ACL_REVISION_DS = 4;
+
+struct ACE_HEADER {
+  BYTE AceType;
+  BYTE AceFlags;
+  WORD AceSize;
+};
+using PACE_HEADER = ACE_HEADER*;
+
+constexpr BYTE ACCESS_ALLOWED_ACE_TYPE = 0x0;
+constexpr BYTE ACCESS_DENIED_ACE_TYPE = 0x1;
+
+constexpr BYTE OBJECT_INHERIT_ACE = 0x01;
+constexpr BYTE CONTAINER_INHERIT_ACE = 0x02;
+constexpr BYTE NO_PROPAGATE_INHERIT_ACE = 0x04;
+constexpr BYTE INHERIT_ONLY_ACE = 0x08;
+constexpr BYTE INHERITED_ACE = 0x10;
+
+// The SID starts at SidStart and runs on past the end of the record.
+struct ACCESS_ALLOWED_ACE {
+  ACE_HEADER Header;
+  ACCESS_MASK Mask;
+  DWORD SidStart;
+};
+using PACCESS_ALLOWED_ACE = ACCESS_ALLOWED_ACE*;
+struct ACCESS_DENIED_ACE {
+  ACE_HEADER Header;
+  ACCESS_MASK Mask;
+  DWORD SidStart;
+};
+using PACCESS_DENIED_ACE = ACCESS_DENIED_ACE*;
+
+// ---- Security descriptors ------------------------------------------------
+using SECURITY_DESCRIPTOR_CONTROL = WORD;
+constexpr SECURITY_DESCRIPTOR_CONTROL SE_OWNER_DEFAULTED = 0x0001;
+constexpr SECURITY_DESCRIPTOR_CONTROL SE_GROUP_DEFAULTED = 0x0002;
+constexpr SECURITY_DESCRIPTOR_CONTROL SE_DACL_PRESENT = 0x0004;
+constexpr SECURITY_DESCRIPTOR_CONTROL SE_DACL_DEFAULTED = 0x0008;
+constexpr SECURITY_DESCRIPTOR_CONTROL SE_SACL_PRESENT = 0x0010;
+constexpr SECURITY_DESCRIPTOR_CONTROL SE_SACL_DEFAULTED = 0x0020;
+constexpr SECURITY_DESCRIPTOR_CONTROL SE_SELF_RELATIVE = 0x8000;
+constexpr DWORD SECURITY_DESCRIPTOR_REVISION = 1;
+
+// Absolute form: the parts are pointers.
+struct SECURITY_DESCRIPTOR {
+  BYTE Revision;
+  BYTE Sbz1;
+  SECURITY_DESCRIPTOR_CONTROL Control;
+  PSID Owner;
+  PSID Group;
+  PACL Sacl;
+  PACL Dacl;
+};
+using PISECURITY_DESCRIPTOR = SECURITY_DESCRIPTOR*;
+using PSECURITY_DESCRIPTOR = void*;
+
+// Self-relative form: the parts follow the header at the given offsets (0 = absent).
+struct SECURITY_DESCRIPTOR_RELATIVE {
+  BYTE Revision;
+  BYTE Sbz1;
+  SECURITY_DESCRIPTOR_CONTROL Control;
+  DWORD Owner;
+  DWORD Group;
+  DWORD Sacl;
+  DWORD Dacl;
+};
+static_assert(sizeof(SECURITY_DESCRIPTOR_RELATIVE) == 20);
+
+using SECURITY_INFORMATION = DWORD;
+using PSECURITY_INFORMATION = DWORD*;
+constexpr SECURITY_INFORMATION OWNER_SECURITY_INFORMATION = 0x1;
+constexpr SECURITY_INFORMATION GROUP_SECURITY_INFORMATION = 0x2;
+constexpr SECURITY_INFORMATION DACL_SECURITY_INFORMATION = 0x4;
+constexpr SECURITY_INFORMATION SACL_SECURITY_INFORMATION = 0x8;
+
+// ---- Tokens --------------------------------------------------------------
+constexpr DWORD SE_GROUP_MANDATORY = 0x00000001;
+constexpr DWORD SE_GROUP_ENABLED_BY_DEFAULT = 0x00000002;
+constexpr DWORD SE_GROUP_ENABLED = 0x00000004;
+constexpr DWORD SE_GROUP_OWNER = 0x00000008;
+constexpr DWORD SE_GROUP_USE_FOR_DENY_ONLY = 0x00000010;
+
+constexpr DWORD SE_PRIVILEGE_ENABLED_BY_DEFAULT = 0x00000001;
+constexpr DWORD SE_PRIVILEGE_ENABLED = 0x00000002;
+constexpr DWORD SE_PRIVILEGE_REMOVED = 0x00000004;
+
+// LUID_AND_ATTRIBUTES is 12 bytes on every architecture (4-byte alignment), so
+// one privilege in a TOKEN_PRIVILEGES record takes 16 bytes.
+#pragma pack(push, 4)
+struct LUID_AND_ATTRIBUTES {
+  LUID Luid;
+  DWORD Attributes;
+};
+#pragma pack(pop)
+using PLUID_AND_ATTRIBUTES = LUID_AND_ATTRIBUTES*;
+static_assert(sizeof(LUID_AND_ATTRIBUTES) == 12);
+
+struct TOKEN_PRIVILEGES {
+  DWORD PrivilegeCount;
+  LUID_AND_ATTRIBUTES Privileges[1];
+};
+using PTOKEN_PRIVILEGES = TOKEN_PRIVILEGES*;
+static_assert(sizeof(TOKEN_PRIVILEGES) == 16);
+
+struct TOKEN_GROUPS {
+  DWORD GroupCount;
+  SID_AND_ATTRIBUTES Groups[1];
+};
+using PTOKEN_GROUPS = TOKEN_GROUPS*;
+
+struct TOKEN_USER {
+  SID_AND_ATTRIBUTES User;
+};
+using PTOKEN_USER = TOKEN_USER*;
+
+enum TOKEN_INFORMATION_CLASS {
+  TokenUser = 1,
+  TokenGroups = 2,
+  TokenPrivileges = 3,
+};
+using PTOKEN_INFORMATION_CLASS = TOKEN_INFORMATION_CLASS*;
