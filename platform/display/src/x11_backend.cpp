@@ -588,8 +588,9 @@ class X11BackendImpl final : public X11Backend {
                            &data) == Success &&
         data != nullptr) {
       if (actual_type == type && format == 32) {
+        // Xlib hands 32-bit items out as C longs, sign-extended.
         const long* values = reinterpret_cast<const long*>(data);
-        out.assign(values, values + count);
+        for (unsigned long i = 0; i < count; ++i) out.push_back(values[i] & 0xFFFFFFFFl);
       }
       XFree(data);
     }

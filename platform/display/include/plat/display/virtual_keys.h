@@ -1,8 +1,12 @@
-// Win32 virtual-key codes: the numbers a key event carries in Event::vk.
+// The virtual-key codes a key event carries in Event::vk, under their Win32
+// names. They live in this namespace because the window system's own
+// <winuser.h> (which builds on this library) declares the same names globally.
 // Letters and digits are their upper-case ASCII codes ('A'..'Z', '0'..'9').
 #pragma once
 
 #include "windef.h"
+
+namespace plat::display {
 
 constexpr UINT VK_LBUTTON = 0x01;
 constexpr UINT VK_RBUTTON = 0x02;
@@ -55,3 +59,5 @@ constexpr UINT VK_OEM_4 = 0xDB;       // [{
 constexpr UINT VK_OEM_5 = 0xDC;       // \|
 constexpr UINT VK_OEM_6 = 0xDD;       // ]}
 constexpr UINT VK_OEM_7 = 0xDE;       // '"
+
+}  // namespace plat::display
