@@ -1,0 +1,443 @@
+#include "font_engine.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SIZES_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <unordered_set>
+
+#include "plat/utf16.h"
+
+namespace plat::gdi {
+
+// ---------------------------------------------------------------------------
+// Pure rules
+
+namespace {
+
+struct FaceAlias {
+  std::u16string_view name;
+  bool keep_name;  // try the name itself before the generic family
+  const char* generic;
+  const char* lang;
+};
+
+// The platform's face names. Pseudo-names (dialog and system faces) go straight
+// to the generic family; real names are tried first in case the face is
+// installed. The East-Asian faces carry the language whose glyphs they hold.
+constexpr std::array kAliases{
+    FaceAlias{u"", false, "sans-serif", ""},
+    FaceAlias{u"System", false, "sans-serif", ""},
+    FaceAlias{u"MS Shell Dlg", false, "sans-serif", ""},
+    FaceAlias{u"MS Shell Dlg 2", false, "sans-serif", ""},
+    FaceAlias{u"MS Sans Serif", true, "sans-serif", ""},
+    FaceAlias{u"Microsoft Sans Serif", true, "sans-serif", ""},
+    FaceAlias{u"Tahoma", true, "sans-serif", ""},
+    FaceAlias{u"Segoe UI", true, "sans-serif", ""},
+    FaceAlias{u"Arial", true, "sans-serif", ""},
+    FaceAlias{u"Verdana", true, "sans-serif", ""},
+    FaceAlias{u"Courier", true, "monospace", ""},
+    FaceAlias{u"Courier New", true, "monospace", ""},
+    FaceAlias{u"Terminal", false, "monospace", ""},
+    FaceAlias{u"Fixedsys", false, "monospace", ""},
+    FaceAlias{u"Lucida Console", true, "monospace", ""},
+    FaceAlias{u"Consolas", true, "monospace", ""},
+    FaceAlias{u"MS UI Gothic", true, "sans-serif", "ja"},
+    FaceAlias{u"MS Gothic", true, "sans-serif", "ja"},
+    FaceAlias{u"MS PGothic", true, "sans-serif", "ja"},
+    FaceAlias{u"Meiryo", true, "sans-serif", "ja"},
+    FaceAlias{u"Meiryo UI", true, "sans-serif", "ja"},
+    FaceAlias{u"PMingLiU", true, "sans-serif", "zh-tw"},
+    FaceAlias{u"MingLiU", true, "sans-serif", "zh-tw"},
+    FaceAlias{u"Microsoft JhengHei", true, "sans-serif", "zh-tw"},
+    FaceAlias{u"Gulim", true, "sans-serif", "ko"},
+    FaceAlias{u"GulimChe", true, "sans-serif", "ko"},
+    FaceAlias{u"Dotum", true, "sans-serif", "ko"},
+    FaceAlias{u"Batang", true, "sans-serif", "ko"},
+    FaceAlias{u"Malgun Gothic", true, "sans-serif", "ko"},
+    FaceAlias{u"SimSun", true, "sans-serif", "zh-cn"},
+    FaceAlias{u"NSimSun", true, "sans-serif", "zh-cn"},
+    FaceAlias{u"SimHei", true, "sans-serif", "zh-cn"},
+    FaceAlias{u"Microsoft YaHei", true, "sans-serif", "zh-cn"},
+};
+
+const char* lang_for_charset(BYTE charset) {
+  switch (charset) {
+    case SHIFTJIS_CHARSET: return "ja";
+    case HANGUL_CHARSET: return "ko";
+    case GB2312_CHARSET: return "zh-cn";
+    case CHINESEBIG5_CHARSET: return "zh-tw";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+FaceQuery face_query_for(std::u16string_view face_name, BYTE charset) {
+  FaceQuery q{to_utf8(face_name), "sans-serif", lang_for_charset(charset)};
+  for (const FaceAlias& alias : kAliases) {
+    if (!equal_ignore_case(alias.name, face_name)) continue;
+    if (!alias.keep_name) q.family.clear();
+    q.generic = alias.generic;
+    if (*alias.lang != '\0') q.lang = alias.lang;
+    break;
+  }
+  return q;
+}
+
+CellScale scale_cell(LONG requested_height, int units_per_em, int ascender, int descender) {
+  CellScale c;
+  const int design_cell = std::max(1, ascender - descender);
+  const int upem = std::max(1, units_per_em);
+  if (requested_height == 0) requested_height = 16;  // a default size for "don't care"
+  if (requested_height > 0) {
+    c.em_pixels = static_cast<double>(requested_height) * upem / design_cell;
+    c.ascent = static_cast<int>(std::lround(static_cast<double>(ascender) * requested_height / design_cell));
+    c.ascent = std::clamp(c.ascent, 0, static_cast<int>(requested_height));
+    c.descent = static_cast<int>(requested_height) - c.ascent;
+  } else {
+    c.em_pixels = -static_cast<double>(requested_height);
+    c.ascent = static_cast<int>(std::lround(ascender * c.em_pixels / upem));
+    c.descent = static_cast<int>(std::lround(-descender * c.em_pixels / upem));
+  }
+  return c;
+}
+
+char32_t next_code_point(std::u16string_view text, std::size_t& i) {
+  const char16_t c = text[i++];
+  if (c >= 0xD800 && c <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF) {
+    const char16_t lo = text[i++];
+    return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (static_cast<char32_t>(lo) - 0xDC00);
+  }
+  return c;
+}
+
+int RealizedFont::text_width(std::u16string_view text) {
+  int w = 0;
+  for (std::size_t i = 0; i < text.size();) w += glyph(next_code_point(text, i)).advance;
+  return w;
+}
+
+// ---------------------------------------------------------------------------
+// The engine
+
+namespace {
+
+struct FaceFile {
+  std::string path;
+  int index = 0;
+  auto operator<=>(const FaceFile&) const = default;
+};
+
+struct Match {
+  FaceFile file;
+  int fc_weight = FC_WEIGHT_REGULAR;
+};
+
+// A face with the design metrics used to fit it into a cell.
+struct Face {
+  FT_Face ft = nullptr;
+  int ascender = 0;
+  int descender = 0;
+};
+
+// A face set to one em size, with its synthetic bold decision.
+struct SizedFace {
+  Face* face = nullptr;
+  FT_Size size = nullptr;
+  bool embolden = false;
+};
+
+class Engine;
+
+class FontImpl final : public RealizedFont {
+ public:
+  FontImpl(Engine& engine, FcPattern* request, int requested_weight) : engine_(engine), request_(request),
+                                                                     requested_weight_(requested_weight) {}
+  ~FontImpl() override {
+    if (request_ != nullptr) FcPatternDestroy(request_);
+  }
+  FontImpl(const FontImpl&) = delete;
+  FontImpl& operator=(const FontImpl&) = delete;
+
+  const FontMetrics& metrics() const override { return metrics_; }
+  const Glyph& glyph(char32_t c) override;
+  const Glyph& glyph_locked(char32_t c);
+
+  bool init(const Match& primary, LONG height);
+
+ private:
+  SizedFace* face_for(char32_t c, FT_UInt& index);
+  Glyph render(SizedFace& sf, FT_UInt index);
+
+  Engine& engine_;
+  FcPattern* request_;
+  int requested_weight_;
+  double em_pixels_ = 0;
+  FontMetrics metrics_;
+  std::vector<SizedFace> faces_;  // [0] is the primary face, then fallbacks
+  std::unordered_map<char32_t, Glyph> glyphs_;
+};
+
+class Engine {
+ public:
+  static Engine& instance() {
+    // Lives for the whole process: fonts may be drawn from static destructors.
+    static Engine* engine = new Engine();
+    return *engine;
+  }
+
+  std::mutex mutex;
+
+  std::shared_ptr<RealizedFont> realize(const LOGFONTW& lf) {
+    const std::size_t name_len = std::find(std::begin(lf.lfFaceName), std::end(lf.lfFaceName), u'\0') -
+                                 std::begin(lf.lfFaceName);
+    const std::u16string_view name(lf.lfFaceName, name_len);
+    const int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::min<LONG>(lf.lfWeight, 1000);
+    const LONG height = std::clamp<LONG>(lf.lfHeight, -2048, 2048);
+    const bool italic = lf.lfItalic != 0;
+    std::u16string key = to_upper(name);
+    key += u'|';
+    for (long v : {static_cast<long>(height), static_cast<long>(weight), static_cast<long>(italic),
+                   static_cast<long>(lf.lfCharSet)}) {
+      key += to_utf16(std::to_string(v));
+      key += u'|';
+    }
+    std::lock_guard lock(mutex);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+
+    FcPattern* request = make_pattern(face_query_for(name, lf.lfCharSet), weight, italic);
+    std::shared_ptr<RealizedFont> font;
+    if (request != nullptr) {
+      auto impl = std::make_shared<FontImpl>(*this, request, weight);
+      if (const auto m = match(request); m && impl->init(*m, height)) font = impl;
+    }
+    fonts_.emplace(key, font);
+    return font;
+  }
+
+  // The best face for a pattern (after the configuration's substitutions).
+  std::optional<Match> match(FcPattern* request) {
+    FcPattern* pat = FcPatternDuplicate(request);
+    if (pat == nullptr) return std::nullopt;
+    FcConfigSubstitute(config_, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(config_, pat, &result);
+    FcPatternDestroy(pat);
+    if (found == nullptr) return std::nullopt;
+    std::optional<Match> m;
+    FcChar8* file = nullptr;
+    int index = 0;
+    int weight = FC_WEIGHT_REGULAR;
+    if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
+      FcPatternGetInteger(found, FC_INDEX, 0, &index);
+      FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
+      m = Match{FaceFile{reinterpret_cast<const char*>(file), index}, weight};
+    }
+    FcPatternDestroy(found);
+    return m;
+  }
+
+  // The face fontconfig proposes for a code point the request's faces lack.
+  std::optional<Match> match_char(FcPattern* request, char32_t c) {
+    FcPattern* pat = FcPatternDuplicate(request);
+    FcCharSet* set = FcCharSetCreate();
+    if (pat == nullptr || set == nullptr) {
+      if (pat != nullptr) FcPatternDestroy(pat);
+      if (set != nullptr) FcCharSetDestroy(set);
+      return std::nullopt;
+    }
+    FcCharSetAddChar(set, c);
+    FcPatternAddCharSet(pat, FC_CHARSET, set);
+    FcCharSetDestroy(set);
+    auto m = match(pat);
+    FcPatternDestroy(pat);
+    return m;
+  }
+
+  Face* face(const FaceFile& file) {
+    if (auto it = faces_.find(file); it != faces_.end()) return it->second.ft ? &it->second : nullptr;
+    Face f;
+    if (FT_New_Face(library_, file.path.c_str(), file.index, &f.ft) != 0) f.ft = nullptr;
+    if (f.ft != nullptr) choose_cell_metrics(f);
+    auto& stored = faces_.emplace(file, f).first->second;
+    return stored.ft ? &stored : nullptr;
+  }
+
+ private:
+  Engine() {
+    config_ = FcInitLoadConfigAndFonts();
+    FT_Init_FreeType(&library_);
+  }
+
+  static FcPattern* make_pattern(const FaceQuery& q, int weight, bool italic) {
+    FcPattern* pat = FcPatternCreate();
+    if (pat == nullptr) return nullptr;
+    if (!q.family.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(q.family.c_str()));
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(q.generic.c_str()));
+    if (!q.lang.empty()) FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>(q.lang.c_str()));
+    FcPatternAddInteger(pat, FC_WEIGHT, FcWeightFromOpenType(weight));
+    FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+    return pat;
+  }
+
+  // The cell is the face's Windows ascent and descent, as the platform lays out
+  // text. Faces built for stacked scripts declare a far taller cell than their
+  // em (CJK faces: about 1.45 em); the platform's own faces for those scripts
+  // fill their cell, so such a face is fitted by its typographic em box instead
+  // of shrinking its glyphs to two thirds.
+  static void choose_cell_metrics(Face& f) {
+    f.ascender = f.ft->ascender;
+    f.descender = f.ft->descender;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f.ft, FT_SFNT_OS2));
+    const int upem = std::max<int>(1, f.ft->units_per_EM);
+    if (os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+      f.ascender = os2->usWinAscent;
+      f.descender = -static_cast<int>(os2->usWinDescent);
+      const int typo = os2->sTypoAscender - os2->sTypoDescender;
+      if (f.ascender - f.descender > upem * 13 / 10 && typo >= upem * 9 / 10 && os2->sTypoAscender > 0) {
+        f.ascender = os2->sTypoAscender;
+        f.descender = os2->sTypoDescender;
+      }
+    }
+  }
+
+  FcConfig* config_ = nullptr;
+  FT_Library library_ = nullptr;
+  std::map<FaceFile, Face> faces_;
+  std::unordered_map<std::u16string, std::shared_ptr<RealizedFont>> fonts_;
+};
+
+bool FontImpl::init(const Match& primary, LONG height) {
+  Face* face = engine_.face(primary.file);
+  if (face == nullptr) return false;
+  const FT_Face ft = face->ft;
+  const CellScale cell = scale_cell(height, ft->units_per_EM, face->ascender, face->descender);
+  em_pixels_ = std::max(cell.em_pixels, 1.0);
+  SizedFace sf{face, nullptr, false};
+  if (FT_New_Size(ft, &sf.size) != 0) return false;
+  FT_Activate_Size(sf.size);
+  FT_Set_Char_Size(ft, 0, static_cast<FT_F26Dot6>(std::lround(em_pixels_ * 64)), 72, 72);
+  sf.embolden = requested_weight_ >= FW_SEMIBOLD && FcWeightToOpenType(primary.fc_weight) < FW_SEMIBOLD;
+  faces_.push_back(sf);
+
+  const double scale = em_pixels_ / std::max<int>(1, ft->units_per_EM);
+  FontMetrics& m = metrics_;
+  m.ascent = cell.ascent;
+  m.descent = cell.descent;
+  m.height = cell.ascent + cell.descent;
+  m.internal_leading = std::max(0, m.height - static_cast<int>(std::lround(em_pixels_)));
+  m.weight = requested_weight_;
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+  const int bold_extra = sf.embolden ? 1 : 0;
+  if (os2 != nullptr && os2->version != 0xFFFF && os2->xAvgCharWidth > 0) {
+    m.ave_char_width = static_cast<int>(std::lround(os2->xAvgCharWidth * scale)) + bold_extra;
+  } else {
+    m.ave_char_width = glyph_locked(U'x').advance;
+  }
+  m.max_char_width = std::max(m.ave_char_width, static_cast<int>(std::lround(ft->max_advance_width * scale)) + bold_extra);
+
+  m.underline_thickness = std::max(1, static_cast<int>(std::lround(ft->underline_thickness * scale)));
+  const int ul = static_cast<int>(std::lround(-ft->underline_position * scale - m.underline_thickness / 2.0));
+  m.underline_offset = std::clamp(std::max(1, ul), 0, std::max(0, m.descent - m.underline_thickness));
+  if (os2 != nullptr && os2->version != 0xFFFF && os2->yStrikeoutSize > 0) {
+    m.strikeout_thickness = std::max(1, static_cast<int>(std::lround(os2->yStrikeoutSize * scale)));
+    m.strikeout_offset = static_cast<int>(std::lround((os2->yStrikeoutPosition + os2->yStrikeoutSize) * scale));
+  } else {
+    m.strikeout_thickness = m.underline_thickness;
+    m.strikeout_offset = m.ascent / 3 + m.strikeout_thickness;
+  }
+  return true;
+}
+
+SizedFace* FontImpl::face_for(char32_t c, FT_UInt& index) {
+  for (SizedFace& sf : faces_) {
+    index = FT_Get_Char_Index(sf.face->ft, c);
+    if (index != 0) return &sf;
+  }
+  // Control characters have no glyph anywhere; do not ask fontconfig for them.
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return nullptr;
+  const auto m = engine_.match_char(request_, c);
+  if (!m) return nullptr;
+  Face* face = engine_.face(m->file);
+  if (face == nullptr) return nullptr;
+  for (SizedFace& sf : faces_)
+    if (sf.face == face) return nullptr;  // the proposed face is one we have: nobody has the glyph
+  index = FT_Get_Char_Index(face->ft, c);
+  if (index == 0) return nullptr;
+  SizedFace sf{face, nullptr, false};
+  if (FT_New_Size(face->ft, &sf.size) != 0) return nullptr;
+  FT_Activate_Size(sf.size);
+  FT_Set_Char_Size(face->ft, 0, static_cast<FT_F26Dot6>(std::lround(em_pixels_ * 64)), 72, 72);
+  sf.embolden = requested_weight_ >= FW_SEMIBOLD && FcWeightToOpenType(m->fc_weight) < FW_SEMIBOLD;
+  faces_.push_back(sf);
+  return &faces_.back();
+}
+
+Glyph FontImpl::render(SizedFace& sf, FT_UInt index) {
+  Glyph g;
+  FT_Face ft = sf.face->ft;
+  FT_Activate_Size(sf.size);
+  if (FT_Load_Glyph(ft, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return g;
+  FT_GlyphSlot slot = ft->glyph;
+  if (sf.embolden) FT_GlyphSlot_Embolden(slot);
+  g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
+  const FT_Bitmap& bm = slot->bitmap;
+  g.left = slot->bitmap_left;
+  g.top = slot->bitmap_top;
+  g.width = static_cast<int>(bm.width);
+  g.rows = static_cast<int>(bm.rows);
+  g.coverage.assign(static_cast<std::size_t>(g.width) * g.rows, 0);
+  for (int y = 0; y < g.rows; ++y) {
+    const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
+    for (int x = 0; x < g.width; ++x) {
+      std::uint8_t a = 0;
+      if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
+        a = static_cast<std::uint8_t>(bm.num_grays == 256 ? row[x] : row[x] * 255 / std::max(1, bm.num_grays - 1));
+      } else if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
+        a = (row[x / 8] & (0x80 >> (x % 8))) ? 255 : 0;
+      }
+      g.coverage[static_cast<std::size_t>(y) * g.width + x] = a;
+    }
+  }
+  return g;
+}
+
+const Glyph& FontImpl::glyph(char32_t c) {
+  std::lock_guard lock(engine_.mutex);
+  return glyph_locked(c);
+}
+
+const Glyph& FontImpl::glyph_locked(char32_t c) {
+  if (auto it = glyphs_.find(c); it != glyphs_.end()) return it->second;
+  FT_UInt index = 0;
+  SizedFace* sf = face_for(c, index);
+  Glyph g;
+  if (c == u'\r' || c == u'\n') {
+    // Line breaks that reach a single-line draw take no room.
+  } else if (sf != nullptr) {
+    g = render(*sf, index);
+  } else {
+    g = render(faces_.front(), 0);  // the face's missing-glyph box
+  }
+  return glyphs_.emplace(c, std::move(g)).first->second;
+}
+
+}  // namespace
+
+std::shared_ptr<RealizedFont> realize_font(const LOGFONTW& lf) { return Engine::instance().realize(lf); }
+
+}  // namespace plat::gdi
