@@ -1,0 +1,1 @@
+target_link_libraries(gdi_paint_bench PRIVATE platform_gdi)
