@@ -477,8 +477,19 @@ class X11BackendImpl final : public X11Backend {
     while (XPending(dpy_) > 0) {
       XEvent ev;
       XNextEvent(dpy_, &ev);
+      if (ev.type == KeyRelease && is_auto_repeat(ev.xkey)) continue;
       translate(ev);
     }
+  }
+
+  // A held key repeats as release + press with one timestamp; Windows sends
+  // only the repeated key-down, and a key-up means the key was let go.
+  bool is_auto_repeat(const XKeyEvent& release) {
+    if (XEventsQueued(dpy_, QueuedAfterReading) == 0) return false;
+    XEvent next;
+    XPeekEvent(dpy_, &next);
+    return next.type == KeyPress && next.xkey.window == release.window && next.xkey.keycode == release.keycode &&
+           next.xkey.time == release.time;
   }
 
   void push(const Event& e) {

@@ -21,6 +21,7 @@ constexpr plat::display::EventKind kFocusOutEvent = plat::display::EventKind::Fo
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace plat::display {
 namespace {
@@ -210,9 +211,7 @@ TEST_P(X11PresentTest, PresentedPixelsReachTheScreenAndSurviveReexposure) {
   surface = changed;
   surface.pixels[0] = pattern(120, 90).pixels[0];
   backend->sync();
-  if (!GetParam()) {
-    EXPECT_FALSE(backend->uses_shm());
-  }
+  EXPECT_EQ(backend->uses_shm(), GetParam()) << "a local Xvfb shares memory with us";
 
   std::optional<gdi::Surface> shot = capture_x11(server.display_name(), xid);
   ASSERT_TRUE(shot);
@@ -358,6 +357,38 @@ TEST_F(X11BackendTest, ActivateFromAnotherProcessRaisesFocusesAndNotifiesTheOwne
   XFree(children);
   const auto pos = [&](Window x) { return std::find(order.begin(), order.end(), x) - order.begin(); };
   EXPECT_GT(pos(first_xid), pos(static_cast<Window>(backend->native_id(second))));
+}
+
+TEST_F(X11BackendTest, AutoRepeatGivesRepeatedKeyDownsWithoutKeyUps) {
+  const WindowId w = shown_dialog(u"Repeat");
+  const auto xid = static_cast<Window>(backend->native_id(w));
+  const KeyCode space = XKeysymToKeycode(probe.dpy(), XK_space);
+  // Press, two repeats (release and press at one time), then the real release.
+  const struct {
+    int type;
+    Time time;
+  } sequence[] = {{KeyPress, 100}, {KeyRelease, 130}, {KeyPress, 130}, {KeyRelease, 160},
+                  {KeyPress, 160}, {KeyRelease, 200}};
+  for (const auto& s : sequence) {
+    XEvent ev{};
+    ev.xkey.type = s.type;
+    ev.xkey.window = xid;
+    ev.xkey.root = DefaultRootWindow(probe.dpy());
+    ev.xkey.time = s.time;
+    ev.xkey.keycode = space;
+    ev.xkey.same_screen = True;
+    XSendEvent(probe.dpy(), xid, False, s.type == KeyPress ? KeyPressMask : KeyReleaseMask, &ev);
+  }
+  XSync(probe.dpy(), False);
+  std::vector<EventKind> keys;
+  while (keys.size() < 4) {
+    const std::optional<Event> e =
+        wait_for([](const Event& e) { return e.kind == EventKind::KeyDown || e.kind == EventKind::KeyUp; });
+    ASSERT_TRUE(e) << "after " << keys.size() << " key events";
+    EXPECT_EQ(e->vk, VK_SPACE);
+    keys.push_back(e->kind);
+  }
+  EXPECT_EQ(keys, (std::vector{EventKind::KeyDown, EventKind::KeyDown, EventKind::KeyDown, EventKind::KeyUp}));
 }
 
 TEST_F(X11BackendTest, CloseRequestBecomesCloseEvent) {
