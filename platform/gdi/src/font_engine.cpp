@@ -8,6 +8,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <cmath>
 #include <map>
@@ -162,11 +163,8 @@ class Engine;
 
 class FontImpl final : public RealizedFont {
  public:
-  FontImpl(Engine& engine, FcPattern* request, int requested_weight) : engine_(engine), request_(request),
-                                                                     requested_weight_(requested_weight) {}
-  ~FontImpl() override {
-    if (request_ != nullptr) FcPatternDestroy(request_);
-  }
+  FontImpl(Engine& engine, FaceQuery query, int requested_weight, bool italic)
+      : engine_(engine), query_(std::move(query)), requested_weight_(requested_weight), italic_(italic) {}
   FontImpl(const FontImpl&) = delete;
   FontImpl& operator=(const FontImpl&) = delete;
 
@@ -181,8 +179,9 @@ class FontImpl final : public RealizedFont {
   Glyph render(SizedFace& sf, FT_UInt index);
 
   Engine& engine_;
-  FcPattern* request_;
+  FaceQuery query_;
   int requested_weight_;
+  bool italic_;
   double em_pixels_ = 0;
   FontMetrics metrics_;
   std::vector<SizedFace> faces_;  // [0] is the primary face, then fallbacks
@@ -216,14 +215,33 @@ class Engine {
     std::lock_guard lock(mutex);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
 
-    FcPattern* request = make_pattern(face_query_for(name, lf.lfCharSet), weight, italic);
+    FaceQuery query = face_query_for(name, lf.lfCharSet);
     std::shared_ptr<RealizedFont> font;
-    if (request != nullptr) {
-      auto impl = std::make_shared<FontImpl>(*this, request, weight);
-      if (const auto m = match(request); m && impl->init(*m, height)) font = impl;
+    if (const auto m = match(query, weight, italic, std::nullopt)) {
+      auto impl = std::make_shared<FontImpl>(*this, std::move(query), weight, italic);
+      if (impl->init(*m, height)) font = impl;
     }
     fonts_.emplace(key, font);
     return font;
+  }
+
+  // The best face for a query, or, given a code point, the best face that has
+  // it. Patterns live only for the call: fontconfig keeps its internal pointers
+  // as offsets, which leak checkers cannot follow.
+  std::optional<Match> match(const FaceQuery& q, int weight, bool italic, std::optional<char32_t> c) {
+    if (config_ == nullptr) return std::nullopt;
+    FcPattern* pat = make_pattern(q, weight, italic);
+    if (pat == nullptr) return std::nullopt;
+    if (c) {
+      if (FcCharSet* set = FcCharSetCreate()) {
+        FcCharSetAddChar(set, *c);
+        FcPatternAddCharSet(pat, FC_CHARSET, set);
+        FcCharSetDestroy(set);
+      }
+    }
+    auto m = match(pat);
+    FcPatternDestroy(pat);
+    return m;
   }
 
   // The best face for a pattern (after the configuration's substitutions).
@@ -249,23 +267,6 @@ class Engine {
     return m;
   }
 
-  // The face fontconfig proposes for a code point the request's faces lack.
-  std::optional<Match> match_char(FcPattern* request, char32_t c) {
-    FcPattern* pat = FcPatternDuplicate(request);
-    FcCharSet* set = FcCharSetCreate();
-    if (pat == nullptr || set == nullptr) {
-      if (pat != nullptr) FcPatternDestroy(pat);
-      if (set != nullptr) FcCharSetDestroy(set);
-      return std::nullopt;
-    }
-    FcCharSetAddChar(set, c);
-    FcPatternAddCharSet(pat, FC_CHARSET, set);
-    FcCharSetDestroy(set);
-    auto m = match(pat);
-    FcPatternDestroy(pat);
-    return m;
-  }
-
   Face* face(const FaceFile& file) {
     if (auto it = faces_.find(file); it != faces_.end()) return it->second.ft ? &it->second : nullptr;
     Face f;
@@ -279,6 +280,14 @@ class Engine {
   Engine() {
     config_ = FcInitLoadConfigAndFonts();
     FT_Init_FreeType(&library_);
+    // The configuration goes at exit; faces and glyphs already made stay usable,
+    // and later lookups simply find no new face.
+    std::atexit([] {
+      Engine& e = instance();
+      std::lock_guard lock(e.mutex);
+      if (e.config_ != nullptr) FcConfigDestroy(e.config_);
+      e.config_ = nullptr;
+    });
   }
 
   static FcPattern* make_pattern(const FaceQuery& q, int weight, bool italic) {
@@ -369,7 +378,7 @@ SizedFace* FontImpl::face_for(char32_t c, FT_UInt& index) {
   }
   // Control characters have no glyph anywhere; do not ask fontconfig for them.
   if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return nullptr;
-  const auto m = engine_.match_char(request_, c);
+  const auto m = engine_.match(query_, requested_weight_, italic_, c);
   if (!m) return nullptr;
   Face* face = engine_.face(m->file);
   if (face == nullptr) return nullptr;

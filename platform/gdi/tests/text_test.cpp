@@ -64,7 +64,13 @@ TEST_P(CellHeight, PositiveHeightIsTheCharacterCell) {
 INSTANTIATE_TEST_SUITE_P(Faces, CellHeight,
                          ::testing::Values(FaceCase{u"Tahoma", 12}, FaceCase{u"Tahoma", 16}, FaceCase{u"MS Shell Dlg", 13},
                                            FaceCase{u"MS UI Gothic", 12}, FaceCase{u"MS UI Gothic", 16},
-                                           FaceCase{u"PMingLiU", 12}, FaceCase{u"Gulim", 12}, FaceCase{u"SimSun", 12}));
+                                           FaceCase{u"PMingLiU", 12}, FaceCase{u"Gulim", 12}, FaceCase{u"SimSun", 12}),
+                         [](const ::testing::TestParamInfo<FaceCase>& info) {
+                           std::string name;
+                           for (const char16_t* p = info.param.face; *p != u'\0'; ++p)
+                             if (*p != u' ') name.push_back(static_cast<char>(*p));
+                           return name + std::to_string(info.param.height);
+                         });
 
 TEST(FontMetrics, NegativeHeightIsTheEmAndTheCellIsTaller) {
   Font em(make_font(-16));
