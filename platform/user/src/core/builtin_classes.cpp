@@ -1,0 +1,12 @@
+// The classes every process has: dialogs, buttons and tooltips.
+#include "wm.h"
+
+namespace plat::user {
+
+void register_builtin_classes() {
+  register_dialog_class();
+  register_button_class();
+  register_tooltip_class();
+}
+
+}  // namespace plat::user

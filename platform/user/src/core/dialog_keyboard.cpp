@@ -1,0 +1,112 @@
+// Keyboard navigation of dialogs: Tab order, radio groups, Enter, Esc.
+#include <algorithm>
+
+#include "wm.h"
+
+using namespace plat::user;
+
+namespace {
+
+bool takes_focus(HWND h) {
+  Window* w = wm().find_quiet(h);
+  return w && (w->style & WS_VISIBLE) && enabled(*w);
+}
+
+bool tab_stop(HWND h) {
+  Window* w = wm().find_quiet(h);
+  return takes_focus(h) && (w->style & WS_TABSTOP);
+}
+
+// The next window of `list` after `from` (before it when `previous`),
+// wrapping, that satisfies `ok`; `from` itself when no other does.
+template <typename Pred>
+HWND cycle(const std::vector<HWND>& list, HWND from, bool previous, Pred ok) {
+  if (list.empty()) return nullptr;
+  const auto n = static_cast<std::ptrdiff_t>(list.size());
+  auto it = std::find(list.begin(), list.end(), from);
+  std::ptrdiff_t start = it == list.end() ? (previous ? 0 : n - 1) : it - list.begin();
+  for (std::ptrdiff_t step = 1; step <= n; ++step) {
+    const std::ptrdiff_t i = ((start + (previous ? -step : step)) % n + n) % n;
+    if (list[static_cast<std::size_t>(i)] != from && ok(list[static_cast<std::size_t>(i)])) {
+      return list[static_cast<std::size_t>(i)];
+    }
+  }
+  return (it != list.end() && ok(from)) ? from : nullptr;
+}
+
+bool is_auto_radio(HWND h) {
+  Window* w = wm().find_quiet(h);
+  return w && (w->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+}
+
+}  // namespace
+
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
+  Window* d = wm().find(dialog);
+  if (!d) return nullptr;
+  if (control && !IsChild(dialog, control)) control = nullptr;
+  return cycle(d->children, control, previous != FALSE, tab_stop);
+}
+
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
+  Window* d = wm().find(dialog);
+  if (!d) return nullptr;
+  if (!control || !IsChild(dialog, control)) {
+    return d->children.empty() ? nullptr : cycle(group_of(d->children.front()), nullptr, previous != FALSE, takes_focus);
+  }
+  return cycle(group_of(control), control, previous != FALSE, takes_focus);
+}
+
+BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
+  if (!msg || !wm().find_quiet(dialog)) return FALSE;
+  if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
+  if (msg->message == WM_KEYDOWN) {
+    HWND focus = msg->hwnd;
+    const LRESULT code = send(focus, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    if (!(code & DLGC_WANTALLKEYS)) {
+      switch (msg->wParam) {
+        case VK_TAB:
+          if (code & DLGC_WANTTAB) break;
+          send(dialog, WM_NEXTDLGCTL, shift ? 1 : 0, 0);
+          return TRUE;
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN: {
+          if (code & DLGC_WANTARROWS) break;
+          if (focus == dialog) return TRUE;
+          HWND next = GetNextDlgGroupItem(dialog, focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
+          if (next && next != focus) {
+            send(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+            if ((send(next, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) && is_auto_radio(next)) {
+              send(next, BM_CLICK, 0, 0);
+            }
+          }
+          return TRUE;
+        }
+        case VK_RETURN: {
+          WORD id = IDOK;
+          if (focus != dialog && (code & DLGC_DEFPUSHBUTTON)) {
+            id = static_cast<WORD>(GetDlgCtrlID(focus));
+          } else {
+            const LRESULT def = send(dialog, DM_GETDEFID, 0, 0);
+            if (HIWORD(def) == DC_HASDEFID) id = LOWORD(def);
+          }
+          HWND ctl = GetDlgItem(dialog, id);
+          if (ctl && !IsWindowEnabled(ctl)) return TRUE;
+          send(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(ctl));
+          return TRUE;
+        }
+        case VK_ESCAPE:
+          send(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+          return TRUE;
+        default: break;
+      }
+    }
+  }
+  TranslateMessage(msg);
+  DispatchMessageW(msg);
+  return TRUE;
+}
