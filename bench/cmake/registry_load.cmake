@@ -1,0 +1,2 @@
+find_package(SQLite3 REQUIRED)
+target_link_libraries(registry_load_bench PRIVATE settings_protection platform_registry SQLite::SQLite3)
