@@ -19,6 +19,7 @@ constexpr EventKind kFocusOutEvent = EventKind::FocusOut;
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/keysym.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -655,6 +656,8 @@ std::unique_ptr<X11Backend> open_x11(const std::string& display_name, X11Options
   const char* name = display_name.empty() ? nullptr : display_name.c_str();
   Display* dpy = XOpenDisplay(name);
   if (dpy == nullptr) return nullptr;
+  // Programs we start (the help viewer) must not inherit the connection.
+  fcntl(ConnectionNumber(dpy), F_SETFD, FD_CLOEXEC);
   return std::make_unique<X11BackendImpl>(dpy, options, local_display(DisplayString(dpy)));
 }
 

@@ -28,8 +28,17 @@ int wait_exit(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Xvfb removes its lock file and socket on SIGTERM; one that does not go in
+// five seconds is killed outright, so that a test never hangs on it.
 void stop(pid_t pid) {
   ::kill(pid, SIGTERM);
+  for (int i = 0; i < 500; ++i) {
+    int status = 0;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) return;
+    ::usleep(10000);
+  }
+  ::kill(pid, SIGKILL);
   wait_exit(pid);
 }
 
