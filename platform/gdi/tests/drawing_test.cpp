@@ -167,6 +167,37 @@ TEST(Shapes, EllipseIsSymmetricAndInsideItsBox) {
   EXPECT_EQ(c.at(11, 11), kBlack);
 }
 
+TEST(Shapes, PolygonFillsPixelCentresInsideAndStrokesItsEdges) {
+  const POINT square[] = {{2, 2}, {10, 2}, {10, 10}, {2, 10}};
+  const POINT check[] = {{3, 8}, {6, 11}, {13, 4}};
+  struct Case {
+    int pen;
+    const POINT* pts;
+    int count;
+    int ink;
+  };
+  const Case cases[] = {
+      {NULL_PEN, square, 4, 64},  // exactly the 8 x 8 pixels whose centres lie inside
+      {BLACK_PEN, square, 4, 81},  // plus the closing edges on x = 10 and y = 10
+  };
+  for (const auto& k : cases) {
+    Canvas c(20, 20);
+    SelectObject(c.dc, GetStockObject(k.pen));
+    SelectObject(c.dc, GetStockObject(BLACK_BRUSH));
+    ASSERT_TRUE(Polygon(c.dc, k.pts, k.count));
+    EXPECT_EQ(c.ink(), k.ink) << k.pen;
+  }
+  Canvas c(20, 20);
+  ASSERT_TRUE(Polyline(c.dc, check, 3));
+  EXPECT_EQ(c.at(3, 8), kBlack);
+  EXPECT_EQ(c.at(6, 11), kBlack) << "the joint is drawn by the next segment";
+  EXPECT_EQ(c.at(13, 4), kWhite) << "the last point is excluded";
+  EXPECT_EQ(c.ink(), 3 + 7);
+  POINT at{};
+  GetCurrentPositionEx(c.dc, &at);
+  EXPECT_EQ(at.x, 0) << "Polyline leaves the current position alone";
+}
+
 TEST(Pixels, SetPixelAndGetPixelRespectOriginAndClip) {
   // A DC for a child region at (10, 5) of size 20 x 10 on a 50 x 30 surface.
   Canvas c(50, 30, POINT{10, 5}, RECT{10, 5, 30, 15});

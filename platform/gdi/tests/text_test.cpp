@@ -130,6 +130,7 @@ TEST(DrawText, CalcRectKeepsLeftTopAndDrawsNothing) {
       {u"Sensi\ntivity", DT_CALCRECT | DT_SINGLELINE, 1, u"Sensitivity"},
       {u"&Sensitivity", DT_CALCRECT, 1, u"Sensitivity"},
       {u"&Sensitivity", DT_CALCRECT | DT_NOPREFIX, 1, u"&Sensitivity"},
+      {u"Low Sensitivity Mid", DT_CALCRECT | DT_WORDBREAK, 3, u"Sensitivity"},  // narrower than any word
   };
   for (const auto& k : cases) {
     RECT r{49, 80, 48, 81};
