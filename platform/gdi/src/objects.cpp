@@ -347,7 +347,11 @@ UINT GetTextAlign(HDC hdc) {
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
   return with_dc(hdc, RGN_ERROR, [&](DcObject& dc) {
-    const RECT r{left + dc.origin.x, top + dc.origin.y, right + dc.origin.x, bottom + dc.origin.y};
+    // Computed wide: a far-out logical rectangle must not overflow.
+    const auto shift = [](int v, LONG by) {
+      return static_cast<LONG>(std::clamp<long long>(static_cast<long long>(v) + by, -(1LL << 30), 1LL << 30));
+    };
+    const RECT r{shift(left, dc.origin.x), shift(top, dc.origin.y), shift(right, dc.origin.x), shift(bottom, dc.origin.y)};
     dc.attr.clip = plat::gdi::intersect(dc.attr.clip, r);
     return plat::gdi::is_empty(dc.attr.clip) ? NULLREGION : SIMPLEREGION;
   });

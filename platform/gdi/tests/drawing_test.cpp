@@ -1,6 +1,8 @@
 // Pixels of rectangles, lines and shapes.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "canvas.h"
 #include "wingdi.h"
 
@@ -136,6 +138,14 @@ TEST(LineTo, FarCoordinatesDoNotCrash) {
   MoveToEx(c.dc, 5, 5, nullptr);
   LineTo(c.dc, 5, 100000000);
   EXPECT_EQ(c.ink(), 15) << "the in-range vertical line is drawn, clipped";
+  const int big = std::numeric_limits<int>::max();
+  const int small = std::numeric_limits<int>::min();
+  EXPECT_EQ(IntersectClipRect(c.dc, small, small, big, big), SIMPLEREGION);
+  EXPECT_FALSE(TextOutW(c.dc, big, big, u"x", 1));
+  RECT far{small, small, big, big};
+  EXPECT_EQ(DrawTextW(c.dc, u"x", 1, &far, DT_CENTER), 0);
+  EXPECT_TRUE(Rectangle(c.dc, small, small, big, big));
+  EXPECT_EQ(SetPixel(c.dc, big, small, 0), CLR_INVALID);
 }
 
 TEST(Shapes, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
