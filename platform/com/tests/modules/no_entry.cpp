@@ -1,0 +1,2 @@
+// A shared object that is no COM server: it lacks DllGetClassObject.
+extern "C" int NotAServer() { return 1; }
