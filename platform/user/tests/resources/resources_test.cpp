@@ -8,7 +8,9 @@
 
 #include "errhandlingapi.h"
 #include "libloaderapi.h"
+#include "plat/display/headless.h"
 #include "plat/user/dialog_template.h"
+#include "plat/user/display.h"
 #include "plat/user/icon.h"
 #include "plat/user/resources.h"
 #include "winbase_resources.h"
@@ -298,6 +300,65 @@ TEST(IconRules, MalformedImagesAreRejected) {
   truncated.resize(40 + 15);
   EXPECT_FALSE(plat::user::decode_icon_image(truncated).has_value());
   EXPECT_FALSE(plat::user::decode_icon_image({}).has_value());
+}
+
+// Dialogs come from the template of the chosen language and reach the dialog
+// manager with their parameter.
+class DialogFromResource : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(plat::user::use_display_backend(std::make_unique<plat::display::HeadlessBackend>()));
+  }
+  void TearDown() override {
+    while (HWND h = GetTopWindow(nullptr)) {
+      if (!DestroyWindow(h)) break;
+    }
+  }
+
+  static INT_PTR CALLBACK record_init(HWND dialog, UINT msg, WPARAM, LPARAM lparam) {
+    if (msg == WM_INITDIALOG) {
+      init_param = lparam;
+      if (lparam == kEndAtOnce) EndDialog(dialog, 7);
+      return TRUE;
+    }
+    return FALSE;
+  }
+  static constexpr LPARAM kEndAtOnce = -5;
+  static inline LPARAM init_param = 0;
+
+  static std::u16string text_of(HWND hwnd) {
+    WCHAR buffer[64] = {};
+    const int n = GetWindowTextW(hwnd, buffer, 64);
+    return std::u16string(buffer, static_cast<std::size_t>(n));
+  }
+};
+
+TEST_F(DialogFromResource, ModelessDialogUsesTheLocaleTemplate) {
+  struct Case {
+    const char* lang;
+    std::u16string title, check;
+  } const cases[] = {
+      {"de_DE.UTF-8", u"Deutscher Dialog", u"Kontrolle"},
+      {"ja_JP.UTF-8", u"English dialog", u"Check"},  // no Japanese template: English
+  };
+  for (const Case& c : cases) {
+    LocaleEnvironment env(nullptr, nullptr, c.lang);
+    init_param = 0;
+    HWND dialog = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(200), nullptr, record_init, 42);
+    ASSERT_NE(dialog, nullptr) << c.lang;
+    EXPECT_EQ(init_param, 42);
+    EXPECT_EQ(text_of(dialog), c.title);
+    EXPECT_EQ(text_of(GetDlgItem(dialog, 1002)), c.check);
+    DestroyWindow(dialog);
+  }
+}
+
+TEST_F(DialogFromResource, ModalDialogReturnsItsResultAndMissingOnesFail) {
+  EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(200), nullptr, record_init, kEndAtOnce), 7);
+  SetLastError(0);
+  EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(201), nullptr, record_init, 0), -1);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+  EXPECT_EQ(CreateDialogParamW(nullptr, u"NODIALOG", nullptr, record_init, 0), nullptr);
 }
 
 }  // namespace
