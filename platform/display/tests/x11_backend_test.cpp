@@ -9,6 +9,7 @@
 #include "plat/display/virtual_keys.h"
 #include "plat/display/x11.h"
 #include "plat/testing/child_process.h"
+#include "plat/testing/openbox.h"
 #include "plat/testing/xvfb.h"
 
 // X defines Expose, FocusIn and FocusOut as macros.
@@ -329,6 +330,9 @@ TEST_F(X11BackendTest, ActivateFromAnotherProcessRaisesFocusesAndNotifiesTheOwne
   backend->sync();
   const auto first_xid = static_cast<Window>(backend->native_id(first));
   ASSERT_NE(probe.focus(), first_xid);
+  // Listening where a window manager would hear the activation request.
+  XSelectInput(probe.dpy(), DefaultRootWindow(probe.dpy()), SubstructureNotifyMask);
+  XSync(probe.dpy(), False);
 
   const testing::ChildResult child = run_in_child([&] {
     std::unique_ptr<X11Backend> other = open_x11(server.display_name());
@@ -348,6 +352,14 @@ TEST_F(X11BackendTest, ActivateFromAnotherProcessRaisesFocusesAndNotifiesTheOwne
   EXPECT_TRUE(std::any_of(seen.begin(), seen.end(),
                           [&](const Event& e) { return e.kind == kFocusOutEvent && e.window == second; }));
   EXPECT_EQ(probe.focus(), first_xid);
+  bool requested = false;
+  XEvent ev;
+  while (XCheckTypedWindowEvent(probe.dpy(), DefaultRootWindow(probe.dpy()), ClientMessage, &ev) ||
+         XCheckTypedWindowEvent(probe.dpy(), first_xid, ClientMessage, &ev)) {
+    requested = requested || (ev.xclient.message_type == probe.atom("_NET_ACTIVE_WINDOW") &&
+                              ev.xclient.window == first_xid && ev.xclient.data.l[0] == 2);
+  }
+  EXPECT_TRUE(requested) << "no _NET_ACTIVE_WINDOW request for the window manager";
 
   // Stacking order, bottom to top: the activated window is above the other.
   Window root = 0, parent = 0, *children = nullptr;
@@ -423,6 +435,69 @@ TEST_F(X11BackendTest, VanishedForeignWindowIsRefusedWithoutEndingTheProcess) {
   // Still alive and talking to the server.
   const WindowId w = shown_dialog(u"After");
   EXPECT_NE(backend->native_id(w), 0u);
+}
+
+// With a window manager our windows sit inside its frames: they are found
+// through its client list, and activation is its decision.
+TEST(X11WithWindowManagerTest, FoundAndActivatedThroughTheManager) {
+  if (!testing::Openbox::installed()) GTEST_SKIP() << "openbox is not installed";
+  Xvfb server;
+  testing::Openbox wm(server.display_name());
+  std::unique_ptr<X11Backend> backend = open_x11(server.display_name());
+  ASSERT_NE(backend, nullptr);
+  EXPECT_TRUE(backend->has_window_manager());
+  Probe probe(server.display_name());
+
+  const auto shown = [&](std::u16string title) {
+    const WindowId w = backend->create({std::move(title), u"#32770", 200, 120, true});
+    backend->show(w, true);
+    for (int i = 0; i < kPolls; ++i) {
+      if (!backend->wait(kPollMs)) continue;
+      while (std::optional<Event> e = backend->next()) {
+        if (e->kind == kExposeEvent && e->window == w) return w;
+      }
+    }
+    ADD_FAILURE() << "never exposed";
+    return w;
+  };
+  const WindowId first = shown(u"Managed First");
+  const WindowId second = shown(u"Managed Second");
+  backend->sync();
+  const auto first_xid = static_cast<Window>(backend->native_id(first));
+  const auto second_xid = static_cast<Window>(backend->native_id(second));
+  const auto stacking = [&] { return probe.longs(DefaultRootWindow(probe.dpy()), "_NET_CLIENT_LIST_STACKING"); };
+  const auto above = [&](Window a, Window b) {
+    const std::vector<unsigned long> order = stacking();  // bottom to top
+    const auto pa = std::find(order.begin(), order.end(), a), pb = std::find(order.begin(), order.end(), b);
+    return pa != order.end() && pb != order.end() && pa > pb;
+  };
+  ASSERT_TRUE(above(second_xid, first_xid));
+
+  const testing::ChildResult child = run_in_child([&] {
+    std::unique_ptr<X11Backend> other = open_x11(server.display_name());
+    if (!other) return 2;
+    bool found = false;
+    for (const ForeignWindow& f : other->toplevels()) {
+      if (f.title == u"Managed First" && f.class_name == u"#32770") found = f.native == first_xid;
+    }
+    if (!found) return 3;
+    if (!other->activate(first_xid)) return 4;
+    other->sync();
+    return 0;
+  });
+  ASSERT_TRUE(child.exited);
+  ASSERT_EQ(child.exit_code, 0) << "3 = not found in the client list";
+
+  bool activated = false;
+  for (int i = 0; i < kPolls && !(activated && above(first_xid, second_xid)); ++i) {
+    if (!backend->wait(kPollMs)) continue;
+    while (std::optional<Event> e = backend->next()) {
+      activated = activated || (e->kind == EventKind::Activate && e->window == first);
+    }
+  }
+  EXPECT_TRUE(activated);
+  EXPECT_TRUE(above(first_xid, second_xid)) << "the manager did not raise the activated window";
+  EXPECT_EQ(probe.focus(), first_xid);
 }
 
 }  // namespace
