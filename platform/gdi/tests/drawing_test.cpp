@@ -19,7 +19,7 @@ struct Brush {
   ~Brush() { DeleteObject(h); }
 };
 
-TEST(FillRect, RightAndBottomAreExcluded) {
+TEST(GdiFillRect, RightAndBottomAreExcluded) {
   Canvas c(20, 20);
   Brush red(0x000000FF);
   const RECT r{2, 3, 7, 9};
@@ -36,7 +36,7 @@ TEST(FillRect, RightAndBottomAreExcluded) {
   EXPECT_EQ(c.ink(), 30) << "empty and inverted rectangles fill nothing";
 }
 
-TEST(FrameRect, OnePixelBorderOnTheOutermostPixels) {
+TEST(GdiFrameRect, OnePixelBorderOnTheOutermostPixels) {
   Canvas c(40, 40);
   Brush frame(0x00807974);
   const RECT r{29 - 20, 5, 37, 20};  // 28 x 15
@@ -53,7 +53,7 @@ TEST(FrameRect, OnePixelBorderOnTheOutermostPixels) {
   EXPECT_EQ(c.ink(), 2 * 28 + 2 * 13) << "nothing inside or outside";
 }
 
-TEST(LineTo, EndPointExcludedAndPositionMoved) {
+TEST(GdiLineTo, EndPointExcludedAndPositionMoved) {
   struct Case {
     POINT from, to;
     int pixels;
@@ -81,7 +81,7 @@ TEST(LineTo, EndPointExcludedAndPositionMoved) {
   }
 }
 
-TEST(LineTo, SeparatorCoversTheWholeRowOfADialog) {
+TEST(GdiLineTo, SeparatorCoversTheWholeRowOfADialog) {
   Canvas c(490, 300);
   HPEN pen = CreatePen(PS_SOLID, 0, 0x006E9C82);
   HGDIOBJ old = SelectObject(c.dc, pen);
@@ -93,7 +93,7 @@ TEST(LineTo, SeparatorCoversTheWholeRowOfADialog) {
   DeleteObject(pen);
 }
 
-TEST(LineTo, AlternatePenDrawsEveryOtherPixelOfAFocusFrame) {
+TEST(GdiLineTo, AlternatePenDrawsEveryOtherPixelOfAFocusFrame) {
   Canvas c(110, 30);
   const LOGBRUSH black{BS_SOLID, 0x00000000, 0};
   HPEN pen = ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &black, 0, nullptr);
@@ -120,7 +120,7 @@ TEST(LineTo, AlternatePenDrawsEveryOtherPixelOfAFocusFrame) {
   EXPECT_EQ(on, (2 * 100 + 2 * 18) / 2);
 }
 
-TEST(LineTo, NullPenMovesWithoutDrawing) {
+TEST(GdiLineTo, NullPenMovesWithoutDrawing) {
   Canvas c(20, 20);
   SelectObject(c.dc, GetStockObject(NULL_PEN));
   MoveToEx(c.dc, 0, 0, nullptr);
@@ -131,7 +131,7 @@ TEST(LineTo, NullPenMovesWithoutDrawing) {
   EXPECT_EQ(at.x, 15);
 }
 
-TEST(LineTo, FarCoordinatesDoNotCrash) {
+TEST(GdiLineTo, FarCoordinatesDoNotCrash) {
   Canvas c(20, 20);
   MoveToEx(c.dc, -2000000000, 5, nullptr);
   LineTo(c.dc, 2000000000, 5);
@@ -148,7 +148,7 @@ TEST(LineTo, FarCoordinatesDoNotCrash) {
   EXPECT_EQ(SetPixel(c.dc, big, small, 0), CLR_INVALID);
 }
 
-TEST(Shapes, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
+TEST(GdiShapes, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
   Canvas c(20, 20);
   Brush fill(0x000000FF);
   SelectObject(c.dc, fill.h);
@@ -162,7 +162,7 @@ TEST(Shapes, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
   SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
 }
 
-TEST(Shapes, EllipseIsSymmetricAndInsideItsBox) {
+TEST(GdiShapes, EllipseIsSymmetricAndInsideItsBox) {
   Canvas c(30, 30);
   SelectObject(c.dc, GetStockObject(BLACK_BRUSH));
   ASSERT_TRUE(Ellipse(c.dc, 5, 5, 18, 18));
@@ -177,7 +177,7 @@ TEST(Shapes, EllipseIsSymmetricAndInsideItsBox) {
   EXPECT_EQ(c.at(11, 11), kBlack);
 }
 
-TEST(Shapes, PolygonFillsPixelCentresInsideAndStrokesItsEdges) {
+TEST(GdiShapes, PolygonFillsPixelCentresInsideAndStrokesItsEdges) {
   const POINT square[] = {{2, 2}, {10, 2}, {10, 10}, {2, 10}};
   const POINT check[] = {{3, 8}, {6, 11}, {13, 4}};
   struct Case {
@@ -208,7 +208,7 @@ TEST(Shapes, PolygonFillsPixelCentresInsideAndStrokesItsEdges) {
   EXPECT_EQ(at.x, 0) << "Polyline leaves the current position alone";
 }
 
-TEST(Pixels, SetPixelAndGetPixelRespectOriginAndClip) {
+TEST(GdiPixels, SetPixelAndGetPixelRespectOriginAndClip) {
   // A DC for a child region at (10, 5) of size 20 x 10 on a 50 x 30 surface.
   Canvas c(50, 30, POINT{10, 5}, RECT{10, 5, 30, 15});
   EXPECT_EQ(SetPixel(c.dc, 0, 0, 0x000000FF), 0x000000FFu);
@@ -230,7 +230,7 @@ TEST(Pixels, SetPixelAndGetPixelRespectOriginAndClip) {
   EXPECT_EQ(clip.bottom, 10);
 }
 
-TEST(Pixels, IntersectClipRectNarrowsDrawing) {
+TEST(GdiPixels, IntersectClipRectNarrowsDrawing) {
   Canvas c(20, 20);
   EXPECT_EQ(IntersectClipRect(c.dc, 5, 5, 10, 10), SIMPLEREGION);
   Brush black(0);
@@ -240,7 +240,7 @@ TEST(Pixels, IntersectClipRectNarrowsDrawing) {
   EXPECT_EQ(IntersectClipRect(c.dc, 12, 12, 15, 15), NULLREGION);
 }
 
-TEST(Pixels, SurfaceResizedUnderTheContextIsNotOverrun) {
+TEST(GdiPixels, SurfaceResizedUnderTheContextIsNotOverrun) {
   Canvas c(40, 40);
   c.surface.resize(10, 10);
   Brush black(0);

@@ -13,7 +13,7 @@ namespace {
 
 using testing::Canvas;
 
-TEST(DeviceContext, FreshContextHoldsSystemFontBlackPenWhiteBrush) {
+TEST(GdiDeviceContext, FreshContextHoldsSystemFontBlackPenWhiteBrush) {
   Canvas c(10, 10);
   EXPECT_EQ(GetCurrentObject(c.dc, OBJ_FONT), GetStockObject(SYSTEM_FONT));
   EXPECT_EQ(GetCurrentObject(c.dc, OBJ_PEN), GetStockObject(BLACK_PEN));
@@ -25,7 +25,7 @@ TEST(DeviceContext, FreshContextHoldsSystemFontBlackPenWhiteBrush) {
   EXPECT_EQ(GetDeviceCaps(c.dc, LOGPIXELSY), 96);
 }
 
-TEST(DeviceContext, SettersReturnThePreviousValue) {
+TEST(GdiDeviceContext, SettersReturnThePreviousValue) {
   Canvas c(10, 10);
   EXPECT_EQ(SetBkColor(c.dc, 0x00E0DDD7), 0x00FFFFFFu);
   EXPECT_EQ(SetBkColor(c.dc, 0x00FFFFFF), 0x00E0DDD7u);
@@ -38,7 +38,7 @@ TEST(DeviceContext, SettersReturnThePreviousValue) {
   EXPECT_EQ(SetTextAlign(c.dc, TA_BASELINE | TA_RIGHT), TA_LEFT | TA_TOP);
 }
 
-TEST(DeviceContext, SelectObjectReturnsThePreviousObjectOfThatKind) {
+TEST(GdiDeviceContext, SelectObjectReturnsThePreviousObjectOfThatKind) {
   Canvas c(10, 10);
   HPEN pen = CreatePen(PS_SOLID, 0, 0x006E9C82);
   HBRUSH brush = CreateSolidBrush(0x00E0DDD7);
@@ -61,7 +61,7 @@ TEST(DeviceContext, SelectObjectReturnsThePreviousObjectOfThatKind) {
   EXPECT_TRUE(DeleteObject(font));
 }
 
-TEST(DeviceContext, SelectedObjectIsNotDestroyedUnderTheContext) {
+TEST(GdiDeviceContext, SelectedObjectIsNotDestroyedUnderTheContext) {
   Canvas c(10, 10);
   HPEN pen = CreatePen(PS_SOLID, 0, 0x000000FF);
   HGDIOBJ old = SelectObject(c.dc, pen);
@@ -75,7 +75,7 @@ TEST(DeviceContext, SelectedObjectIsNotDestroyedUnderTheContext) {
   EXPECT_EQ(GetObjectType(pen), 0u);
 }
 
-TEST(DeviceContext, DeletingTheContextReleasesItsSelections) {
+TEST(GdiDeviceContext, DeletingTheContextReleasesItsSelections) {
   HBRUSH brush = CreateSolidBrush(0x00123456);
   {
     Canvas c(4, 4);
@@ -85,7 +85,7 @@ TEST(DeviceContext, DeletingTheContextReleasesItsSelections) {
   EXPECT_TRUE(DeleteObject(brush));
 }
 
-TEST(DeviceContext, StockObjectsSurviveDeleteObject) {
+TEST(GdiDeviceContext, StockObjectsSurviveDeleteObject) {
   for (int i : {WHITE_BRUSH, BLACK_BRUSH, NULL_BRUSH, BLACK_PEN, WHITE_PEN, NULL_PEN, SYSTEM_FONT, DEFAULT_GUI_FONT}) {
     HGDIOBJ h = GetStockObject(i);
     ASSERT_NE(h, nullptr) << i;
@@ -97,7 +97,7 @@ TEST(DeviceContext, StockObjectsSurviveDeleteObject) {
   EXPECT_EQ(GetStockObject(1000), nullptr);
 }
 
-TEST(DeviceContext, SaveAndRestoreBringBackAttributesAndObjects) {
+TEST(GdiDeviceContext, SaveAndRestoreBringBackAttributesAndObjects) {
   Canvas c(4, 4);
   HPEN pen = CreatePen(PS_SOLID, 0, 0x00000080);
   const int level = SaveDC(c.dc);
@@ -116,7 +116,7 @@ TEST(DeviceContext, SaveAndRestoreBringBackAttributesAndObjects) {
   EXPECT_TRUE(DeleteObject(pen));
 }
 
-TEST(Handles, StaleAndGarbageHandlesGiveTheFailureValues) {
+TEST(GdiHandles, StaleAndGarbageHandlesGiveTheFailureValues) {
   Surface s;
   s.resize(4, 4);
   HDC dead = CreateSurfaceDC(s, POINT{0, 0}, RECT{0, 0, 4, 4});
@@ -162,7 +162,7 @@ TEST(Handles, StaleAndGarbageHandlesGiveTheFailureValues) {
   EXPECT_TRUE(DeleteObject(live_pen));
 }
 
-TEST(Handles, AReusedSlotDoesNotReviveAnOldHandle) {
+TEST(GdiHandles, AReusedSlotDoesNotReviveAnOldHandle) {
   HBRUSH first = CreateSolidBrush(0x00111111);
   ASSERT_TRUE(DeleteObject(first));
   HBRUSH second = CreateSolidBrush(0x00222222);
@@ -175,7 +175,7 @@ TEST(Handles, AReusedSlotDoesNotReviveAnOldHandle) {
   DeleteObject(second);
 }
 
-TEST(Objects, GetObjectDescribesFontsPensAndBrushes) {
+TEST(GdiObjects, GetObjectDescribesFontsPensAndBrushes) {
   HFONT font = CreateFontW(12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                            CLIP_LH_ANGLES, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE, u"Tahoma");
   ASSERT_NE(font, nullptr);
@@ -224,7 +224,7 @@ TEST(Objects, GetObjectDescribesFontsPensAndBrushes) {
     EXPECT_TRUE(DeleteObject(h));
 }
 
-TEST(Objects, ExtCreatePenRefusesWhatTheStylesDoNotAllow) {
+TEST(GdiObjects, ExtCreatePenRefusesWhatTheStylesDoNotAllow) {
   const LOGBRUSH solid{BS_SOLID, 0, 0};
   const DWORD runs[] = {2, 2};
   EXPECT_EQ(ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 2, &solid, 0, nullptr), nullptr) << "cosmetic pens are 1 wide";

@@ -17,7 +17,7 @@ struct LineCase {
   std::vector<POINT> expected;
 };
 
-TEST(LinePixels, EndPointExcludedAndOneStepPerMajorAxisPixel) {
+TEST(GdiLinePixels, EndPointExcludedAndOneStepPerMajorAxisPixel) {
   const LineCase cases[] = {
       {{0, 0}, {4, 0}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
       {{3, 5}, {3, 2}, {{3, 5}, {3, 4}, {3, 3}}},
@@ -37,14 +37,14 @@ TEST(LinePixels, EndPointExcludedAndOneStepPerMajorAxisPixel) {
   }
 }
 
-TEST(BlendPixel, ExactAtTheEndsAndHalfwayBetween) {
+TEST(GdiBlendPixel, ExactAtTheEndsAndHalfwayBetween) {
   EXPECT_EQ(blend_pixel(0x00FFFFFF, 0x00000000, 0), 0x00FFFFFFu);
   EXPECT_EQ(blend_pixel(0x00FFFFFF, 0x00123456, 255), 0x00123456u);
   EXPECT_EQ(blend_pixel(0x00FFFFFF, 0x00000000, 128), 0x007F7F7Fu);
   EXPECT_EQ(blend_pixel(0x00000000, 0x00FF0000, 51), 0x00330000u);
 }
 
-TEST(EllipseSpans, SymmetricAndInsideTheBox) {
+TEST(GdiEllipseSpans, SymmetricAndInsideTheBox) {
   const RECT r{2, 3, 15, 12};
   const auto spans = ellipse_spans(r);
   ASSERT_EQ(spans.size(), 9u);
@@ -61,7 +61,7 @@ TEST(EllipseSpans, SymmetricAndInsideTheBox) {
   EXPECT_EQ(spans[4].x1, 15);
 }
 
-TEST(SplitLines, BreaksAndSingleLine) {
+TEST(GdiSplitLines, BreaksAndSingleLine) {
   struct Case {
     std::u16string text;
     bool single;
@@ -81,7 +81,7 @@ TEST(SplitLines, BreaksAndSingleLine) {
   for (const auto& c : cases) EXPECT_EQ(split_lines(c.text, c.single), c.lines);
 }
 
-TEST(StripPrefixes, MarksTheCharacterAfterAnAmpersand) {
+TEST(GdiStripPrefixes, MarksTheCharacterAfterAnAmpersand) {
   struct Case {
     std::u16string in;
     std::u16string text;
@@ -103,7 +103,7 @@ TEST(StripPrefixes, MarksTheCharacterAfterAnAmpersand) {
   }
 }
 
-TEST(WrapLine, BreaksAtSpacesWithinTheWidth) {
+TEST(GdiWrapLine, BreaksAtSpacesWithinTheWidth) {
   const auto measure = [](std::u16string_view s) { return static_cast<int>(s.size()) * 10; };
   struct Case {
     std::u16string in;
@@ -121,7 +121,7 @@ TEST(WrapLine, BreaksAtSpacesWithinTheWidth) {
   for (const auto& c : cases) EXPECT_EQ(wrap_line(c.in, c.width, measure), c.out) << c.width;
 }
 
-TEST(BlockPlacement, CentringTruncatesTowardZero) {
+TEST(GdiBlockPlacement, CentringTruncatesTowardZero) {
   const RECT r{10, 20, 110, 60};  // 100 x 40
   struct Case {
     int size;
@@ -147,7 +147,7 @@ TEST(BlockPlacement, CentringTruncatesTowardZero) {
   for (const auto& c : lefts) EXPECT_EQ(line_left(r, c.size, c.format), c.expected) << c.size << " " << c.format;
 }
 
-TEST(ScaleCell, PositiveIsTheCellNegativeTheEm) {
+TEST(GdiScaleCell, PositiveIsTheCellNegativeTheEm) {
   // A face with ascender 1901, descender -483 on 2048 units.
   for (LONG h : {12, 16, 13, 40}) {
     const CellScale c = scale_cell(h, 2048, 1901, -483);
@@ -160,7 +160,7 @@ TEST(ScaleCell, PositiveIsTheCellNegativeTheEm) {
   EXPECT_EQ(em.descent, 3);  // 483 * 11 / 2048 = 2.6
 }
 
-TEST(FaceQuery, PlatformFacesMapToFamiliesAndLanguages) {
+TEST(GdiFaceQuery, PlatformFacesMapToFamiliesAndLanguages) {
   struct Case {
     std::u16string face;
     BYTE charset;

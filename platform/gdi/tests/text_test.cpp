@@ -42,9 +42,9 @@ struct FaceCase {
   LONG height;
 };
 
-class CellHeight : public ::testing::TestWithParam<FaceCase> {};
+class GdiCellHeight : public ::testing::TestWithParam<FaceCase> {};
 
-TEST_P(CellHeight, PositiveHeightIsTheCharacterCell) {
+TEST_P(GdiCellHeight, PositiveHeightIsTheCharacterCell) {
   const FaceCase k = GetParam();
   Font f(make_font(k.height, FW_NORMAL, k.face));
   Font b(make_font(k.height, FW_BOLD, k.face));
@@ -61,7 +61,7 @@ TEST_P(CellHeight, PositiveHeightIsTheCharacterCell) {
   EXPECT_EQ(metrics_of(f.h).tmWeight, FW_NORMAL);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faces, CellHeight,
+INSTANTIATE_TEST_SUITE_P(Faces, GdiCellHeight,
                          ::testing::Values(FaceCase{u"Tahoma", 12}, FaceCase{u"Tahoma", 16}, FaceCase{u"MS Shell Dlg", 13},
                                            FaceCase{u"MS UI Gothic", 12}, FaceCase{u"MS UI Gothic", 16},
                                            FaceCase{u"PMingLiU", 12}, FaceCase{u"Gulim", 12}, FaceCase{u"SimSun", 12}),
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Faces, CellHeight,
                            return name + std::to_string(info.param.height);
                          });
 
-TEST(FontMetrics, NegativeHeightIsTheEmAndTheCellIsTaller) {
+TEST(GdiFontMetrics, NegativeHeightIsTheEmAndTheCellIsTaller) {
   Font em(make_font(-16));
   Font cell(make_font(16));
   const TEXTMETRICW a = metrics_of(em.h);
@@ -83,7 +83,7 @@ TEST(FontMetrics, NegativeHeightIsTheEmAndTheCellIsTaller) {
   EXPECT_LT(b.tmHeight - b.tmInternalLeading, 16);
 }
 
-TEST(FontMetrics, StockFontsHaveTheirDocumentedShape) {
+TEST(GdiFontMetrics, StockFontsHaveTheirDocumentedShape) {
   LOGFONTW sys{};
   ASSERT_EQ(GetObjectW(GetStockObject(SYSTEM_FONT), sizeof sys, &sys), 92);
   EXPECT_EQ(sys.lfWeight, FW_BOLD);
@@ -94,7 +94,7 @@ TEST(FontMetrics, StockFontsHaveTheirDocumentedShape) {
   EXPECT_EQ(gui.lfHeight, -11);
 }
 
-TEST(TextExtent, WidthGrowsWithTheTextHeightIsTheCell) {
+TEST(GdiTextExtent, WidthGrowsWithTheTextHeightIsTheCell) {
   Canvas c(4, 4);
   Font f(make_font(16));
   SelectObject(c.dc, f.h);
@@ -111,7 +111,7 @@ TEST(TextExtent, WidthGrowsWithTheTextHeightIsTheCell) {
   SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
 }
 
-TEST(DrawText, CalcRectKeepsLeftTopAndDrawsNothing) {
+TEST(GdiDrawText, CalcRectKeepsLeftTopAndDrawsNothing) {
   Canvas c(200, 100);
   Font f(make_font(16));
   SelectObject(c.dc, f.h);
@@ -149,7 +149,7 @@ TEST(DrawText, CalcRectKeepsLeftTopAndDrawsNothing) {
   SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
 }
 
-TEST(DrawText, CentredSingleLineSitsInTheMiddle) {
+TEST(GdiDrawText, CentredSingleLineSitsInTheMiddle) {
   Canvas c(200, 60);
   Font f(make_font(16, FW_NORMAL, u"Tahoma", 1));
   SelectObject(c.dc, f.h);
@@ -168,7 +168,7 @@ TEST(DrawText, CentredSingleLineSitsInTheMiddle) {
   SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
 }
 
-TEST(DrawText, ClippedToTheRectangleUnlessNoClip) {
+TEST(GdiDrawText, ClippedToTheRectangleUnlessNoClip) {
   Font f(make_font(16));
   const RECT r{10, 10, 40, 20};  // narrower and lower than the text
   for (UINT format : {0u, DT_NOCLIP}) {
@@ -188,7 +188,7 @@ TEST(DrawText, ClippedToTheRectangleUnlessNoClip) {
   }
 }
 
-TEST(DrawText, LineBreakGivesASecondLineBelowTheFirst) {
+TEST(GdiDrawText, LineBreakGivesASecondLineBelowTheFirst) {
   Canvas c(200, 60);
   Font f(make_font(16));
   SelectObject(c.dc, f.h);
@@ -209,7 +209,7 @@ Canvas& draw(Canvas& c, HFONT f, std::u16string_view text, UINT format) {
   return c;
 }
 
-TEST(DrawText, PrefixUnderlinesTheNextCharacterOnly) {
+TEST(GdiDrawText, PrefixUnderlinesTheNextCharacterOnly) {
   Font f(make_font(16));
   Canvas prefixed(150, 30), plain(150, 30), doubled(150, 30), literal(150, 30), hidden(150, 30), noprefix(150, 30);
   draw(prefixed, f.h, u"&Help", 0);
@@ -241,7 +241,7 @@ TEST(DrawText, PrefixUnderlinesTheNextCharacterOnly) {
   EXPECT_GT(noprefix.ink(), plain.ink()) << "with DT_NOPREFIX the & shows";
 }
 
-TEST(TextOut, OpaqueFillsTheCellTransparentDoesNot) {
+TEST(GdiTextOut, OpaqueFillsTheCellTransparentDoesNot) {
   Font f(make_font(16));
   for (int mode : {OPAQUE, TRANSPARENT}) {
     Canvas c(120, 30);
@@ -266,7 +266,7 @@ TEST(TextOut, OpaqueFillsTheCellTransparentDoesNot) {
   }
 }
 
-TEST(TextOut, InkIsTheTextColourBlendedOverTheGround) {
+TEST(GdiTextOut, InkIsTheTextColourBlendedOverTheGround) {
   Canvas c(120, 30);
   Font f(make_font(16, FW_BOLD));
   SelectObject(c.dc, f.h);
@@ -284,7 +284,7 @@ TEST(TextOut, InkIsTheTextColourBlendedOverTheGround) {
   SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
 }
 
-TEST(TextOut, AlignmentMovesTheTextAroundThePoint) {
+TEST(GdiTextOut, AlignmentMovesTheTextAroundThePoint) {
   Font f(make_font(16));
   struct Case {
     UINT align;
@@ -309,7 +309,7 @@ TEST(TextOut, AlignmentMovesTheTextAroundThePoint) {
   }
 }
 
-TEST(Fonts, UnderlinedFontDerivedFromTheCurrentOneDrawsALineUnderTheText) {
+TEST(GdiFonts, UnderlinedFontDerivedFromTheCurrentOneDrawsALineUnderTheText) {
   Font base(make_font(16));
   Canvas plain(120, 30), under(120, 30);
   for (Canvas* c : {&plain, &under}) {
@@ -342,7 +342,7 @@ TEST(Fonts, UnderlinedFontDerivedFromTheCurrentOneDrawsALineUnderTheText) {
   SelectObject(under.dc, GetStockObject(SYSTEM_FONT));
 }
 
-TEST(Fonts, BoldLaysDownMoreInkThanNormal) {
+TEST(GdiFonts, BoldLaysDownMoreInkThanNormal) {
   for (const char16_t* face : {u"Tahoma", u"MS UI Gothic"}) {
     Font normal(make_font(16, FW_NORMAL, face));
     Font bold(make_font(16, FW_BOLD, face));
@@ -353,7 +353,7 @@ TEST(Fonts, BoldLaysDownMoreInkThanNormal) {
   }
 }
 
-TEST(Fonts, EastAsianTextDrawsRealGlyphs) {
+TEST(GdiFonts, EastAsianTextDrawsRealGlyphs) {
   // A missing-glyph box looks the same for every character: different strings
   // drawing different pixels shows that real glyphs were found, both in the
   // Japanese face and, through fallback, in a Latin face.
@@ -372,7 +372,7 @@ TEST(Fonts, EastAsianTextDrawsRealGlyphs) {
   }
 }
 
-TEST(Fonts, DrawingThroughAnOffsetContextMovesTheSamePixels) {
+TEST(GdiFonts, DrawingThroughAnOffsetContextMovesTheSamePixels) {
   Font f(make_font(16));
   Canvas whole(300, 100);
   Canvas child(300, 100, POINT{120, 40}, RECT{120, 40, 220, 70});
