@@ -175,6 +175,7 @@ struct Toplevel {
   int height = 1;
   bool dialog = true;
   bool focus_on_map = false;
+  bool shown = false;  // mapping requested
   Frame frame;
 };
 
@@ -291,6 +292,7 @@ class X11BackendImpl final : public X11Backend {
   void show(WindowId window, bool visible) override {
     Toplevel* w = find(window);
     if (w == nullptr) return;
+    w->shown = visible;
     if (visible) {
       XMapRaised(dpy_, w->xid);
     } else {
@@ -373,8 +375,16 @@ class X11BackendImpl final : public X11Backend {
   bool activate(std::uint64_t native) override {
     const auto xid = static_cast<Window>(native);
     if (xid == 0) return false;
-    XWindowAttributes attrs{};
-    if (XGetWindowAttributes(dpy_, xid, &attrs) == 0) return false;  // gone, or never was
+    bool viewable = false;
+    if (const WindowId own = id_of(xid)) {
+      // Ours: known without asking the server, which keeps show-and-activate
+      // free of round trips. A map request is handled before the focus request.
+      viewable = windows_.at(own)->shown;
+    } else {
+      XWindowAttributes attrs{};
+      if (XGetWindowAttributes(dpy_, xid, &attrs) == 0) return false;  // gone, or never was
+      viewable = attrs.map_state == IsViewable;
+    }
 
     // A window manager decides who is in front; ask it.
     XEvent request{};
@@ -387,7 +397,7 @@ class X11BackendImpl final : public X11Backend {
     XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
     // Without one, nobody else will do it. A window that cannot take the focus
     // (unmapped, or just vanished) only earns an ignored error.
-    if (attrs.map_state == IsViewable) {
+    if (viewable) {
       XRaiseWindow(dpy_, xid);
       XSetInputFocus(dpy_, xid, RevertToParent, CurrentTime);
     }

@@ -369,6 +369,15 @@ TEST_F(X11BackendTest, ActivateFromAnotherProcessRaisesFocusesAndNotifiesTheOwne
   XFree(children);
   const auto pos = [&](Window x) { return std::find(order.begin(), order.end(), x) - order.begin(); };
   EXPECT_GT(pos(first_xid), pos(static_cast<Window>(backend->native_id(second))));
+
+  // Our own window, activated by ourselves, the same way.
+  seen.clear();
+  ASSERT_TRUE(backend->activate(backend->native_id(second)));
+  EXPECT_TRUE(wait_for(EventKind::Activate, second));
+  EXPECT_TRUE(std::any_of(seen.begin(), seen.end(),
+                          [&](const Event& e) { return e.kind == kFocusInEvent && e.window == second; }) ||
+              wait_for(kFocusInEvent, second));
+  EXPECT_EQ(probe.focus(), static_cast<Window>(backend->native_id(second)));
 }
 
 TEST_F(X11BackendTest, AutoRepeatGivesRepeatedKeyDownsWithoutKeyUps) {
