@@ -171,24 +171,30 @@ using namespace plat::user;
 
 namespace {
 
-void pump_backend() {
-  if (!wm().has_backend()) return;
-  auto& b = wm().backend();
-  while (b.wait(0)) {
-    auto e = b.next();
-    if (!e) break;
-    translate_event(*e);
-  }
-}
-
-bool fetch(LPMSG out, HWND filter, UINT min, UINT max, bool remove) {
-  pump_backend();
+bool take_posted(LPMSG out, HWND filter, UINT min, UINT max, bool remove) {
   auto& q = wm().posted;
   for (auto it = q.begin(); it != q.end(); ++it) {
     if (!matches(*it, filter, min, max)) continue;
     *out = *it;
     if (remove) q.erase(it);
     return true;
+  }
+  return false;
+}
+
+bool fetch(LPMSG out, HWND filter, UINT min, UINT max, bool remove) {
+  if (take_posted(out, filter, min, max, remove)) return true;
+  // Input is turned into messages one event at a time, once everything
+  // before it has been taken: where a click goes depends on the capture and
+  // focus that the earlier messages left behind.
+  if (wm().has_backend()) {
+    auto& b = wm().backend();
+    while (b.wait(0)) {
+      auto e = b.next();
+      if (!e) break;
+      translate_event(*e);
+      if (take_posted(out, filter, min, max, remove)) return true;
+    }
   }
   if (wm().quit) {
     *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(wm().quit_code), 0, tick_count(), wm().cursor};
