@@ -143,6 +143,7 @@ struct FaceFile {
 struct Match {
   FaceFile file;
   int fc_weight = FC_WEIGHT_REGULAR;
+  bool embolden = false;  // the configuration asks for synthetic bold
 };
 
 // A face with the design metrics used to fit it into a cell.
@@ -158,6 +159,14 @@ struct SizedFace {
   FT_Size size = nullptr;
   bool embolden = false;
 };
+
+// Bold asked of a face that is not bold: the configuration may say so itself
+// (and then reports the face's weight as the one asked for), or the face's own
+// weight shows it.
+bool needs_embolden(const Match& m, int requested_weight) {
+  if (requested_weight < FW_SEMIBOLD) return false;
+  return m.embolden || FcWeightToOpenType(m.fc_weight) < FW_SEMIBOLD;
+}
 
 class Engine;
 
@@ -258,10 +267,12 @@ class Engine {
     FcChar8* file = nullptr;
     int index = 0;
     int weight = FC_WEIGHT_REGULAR;
+    FcBool embolden = FcFalse;
     if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
       FcPatternGetInteger(found, FC_INDEX, 0, &index);
       FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
-      m = Match{FaceFile{reinterpret_cast<const char*>(file), index}, weight};
+      FcPatternGetBool(found, FC_EMBOLDEN, 0, &embolden);
+      m = Match{FaceFile{reinterpret_cast<const char*>(file), index}, weight, embolden == FcTrue};
     }
     FcPatternDestroy(found);
     return m;
@@ -339,7 +350,7 @@ bool FontImpl::init(const Match& primary, LONG height) {
   if (FT_New_Size(ft, &sf.size) != 0) return false;
   FT_Activate_Size(sf.size);
   FT_Set_Char_Size(ft, 0, static_cast<FT_F26Dot6>(std::lround(em_pixels_ * 64)), 72, 72);
-  sf.embolden = requested_weight_ >= FW_SEMIBOLD && FcWeightToOpenType(primary.fc_weight) < FW_SEMIBOLD;
+  sf.embolden = needs_embolden(primary, requested_weight_);
   faces_.push_back(sf);
 
   const double scale = em_pixels_ / std::max<int>(1, ft->units_per_EM);
@@ -390,7 +401,7 @@ SizedFace* FontImpl::face_for(char32_t c, FT_UInt& index) {
   if (FT_New_Size(face->ft, &sf.size) != 0) return nullptr;
   FT_Activate_Size(sf.size);
   FT_Set_Char_Size(face->ft, 0, static_cast<FT_F26Dot6>(std::lround(em_pixels_ * 64)), 72, 72);
-  sf.embolden = requested_weight_ >= FW_SEMIBOLD && FcWeightToOpenType(m->fc_weight) < FW_SEMIBOLD;
+  sf.embolden = needs_embolden(*m, requested_weight_);
   faces_.push_back(sf);
   return &faces_.back();
 }

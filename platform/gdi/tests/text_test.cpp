@@ -343,13 +343,16 @@ TEST(GdiFonts, UnderlinedFontDerivedFromTheCurrentOneDrawsALineUnderTheText) {
 }
 
 TEST(GdiFonts, BoldLaysDownMoreInkThanNormal) {
-  for (const char16_t* face : {u"Tahoma", u"MS UI Gothic"}) {
+  // Droid Sans Fallback has no bold face: its bold is made by emboldening.
+  for (const char16_t* face : {u"Tahoma", u"MS UI Gothic", u"Droid Sans Fallback"}) {
+    const std::string name(face, face + std::char_traits<char16_t>::length(face));
     Font normal(make_font(16, FW_NORMAL, face));
     Font bold(make_font(16, FW_BOLD, face));
     Canvas a(200, 30), b(200, 30);
-    draw(a, normal.h, u"Protection", DT_NOCLIP);
-    draw(b, bold.h, u"Protection", DT_NOCLIP);
-    EXPECT_GT(darkness(b), darkness(a) * 6 / 5) << std::string(face, face + 5);
+    // Ideographs: the one script all three faces hold themselves.
+    draw(a, normal.h, u"\u4fdd\u8b77\u8a2d\u5b9a", DT_NOCLIP);
+    draw(b, bold.h, u"\u4fdd\u8b77\u8a2d\u5b9a", DT_NOCLIP);
+    EXPECT_GT(darkness(b), darkness(a) * 6 / 5) << name;
   }
 }
 
