@@ -274,7 +274,7 @@ class Parser {
     }
     if (peek_keyword("STRINGTABLE")) {
       ++pos_;
-      string_table(first);
+      string_table();
       return;
     }
     const ResourceId name = resource_name();
@@ -289,7 +289,7 @@ class Parser {
     }
   }
 
-  void string_table(const Token& first) {
+  void string_table() {
     std::uint16_t language = language_;
     skip_memory_flags();
     while (!peek_keyword("BEGIN") && !peek_punct("{")) {
@@ -304,7 +304,6 @@ class Parser {
       }
     }
     expect_begin();
-    (void)first;
     while (!accept_end()) {
       const Token& at = peek();
       const auto id = static_cast<std::uint16_t>(number_in(0, 0xFFFF, "string id"));

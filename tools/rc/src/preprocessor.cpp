@@ -129,10 +129,12 @@ void Preprocessor::expand(const Token& t, std::vector<Token>& out, std::vector<s
     const auto it = macros_.find(t.text);
     if (it != macros_.end() && std::find(active.begin(), active.end(), t.text) == active.end()) {
       active.push_back(t.text);
+      bool first = true;
       for (Token b : it->second) {
         b.file = t.file;  // errors point at the use
         b.line = t.line;
-        b.line_start = t.line_start;
+        b.line_start = first && t.line_start;
+        first = false;
         expand(b, out, active);
       }
       active.pop_back();

@@ -215,5 +215,28 @@ TEST(Compiler, ConditionalsAndUndefineSelectText) {
   EXPECT_EQ(string_of(c.resources, 6, kDefaultLanguage), u"b");
 }
 
+// Cut anywhere, a script either still compiles or fails with a located error:
+// the compiler never reads past its input or fails some other way.
+TEST(Compiler, EveryPrefixCompilesOrNamesItsError) {
+  Files files;
+  files.by_name["a.ico"] = std::string("\0\0\1\0\1\0" "\x20\x20\0\0\1\0\x20\0" "\2\0\0\0" "\x16\0\0\0" "\xAA\xBB", 24);
+  const std::string script =
+      "#define ID 7 /* c */\nLANGUAGE LANG_GERMAN, SUBLANG_GERMAN\n"
+      "ID DIALOGEX 0, 0, 10, 20, 3\nSTYLE WS_POPUP | NOT WS_VISIBLE\nCAPTION \"\xC3\xA4\\x41\"\n"
+      "FONT 9, \"F\", 400, 0, 1\nBEGIN\n CONTROL \"x\", 1, \"Button\", 3, 1, 2, 3, 4\n"
+      " LTEXT \"y\", -1, 1, 2, 3, 4, SS_NOPREFIX\nEND\n"
+      "STRINGTABLE BEGIN 1, \"a\"\"b\" 2 L\"c\" END\n9 ICON \"a.ico\"\n";
+  ASSERT_NO_THROW(compile(script, "p.rc", files.loader()));
+  for (std::size_t n = 0; n < script.size(); ++n) {
+    try {
+      compile(script.substr(0, n), "p.rc", files.loader());
+    } catch (const CompileError& e) {
+      EXPECT_EQ(e.file(), "p.rc");
+      EXPECT_GE(e.line(), 1);
+      EXPECT_LE(e.line(), 12);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rc
