@@ -24,6 +24,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 thread_local std::optional<CallerCredentials> t_caller;
+// Set while a call runs in a server that has round-end work; the method's
+// request to defer lands in t_deferred.
+thread_local bool t_can_defer = false;
+thread_local bool t_deferred = false;
 
 struct CallerScope {
   explicit CallerScope(const CallerCredentials& c) { t_caller = c; }
@@ -70,6 +74,12 @@ bool sockaddr_for(const std::filesystem::path& path, sockaddr_un& address) {
 
 std::optional<CallerCredentials> current_caller() { return t_caller; }
 
+bool defer_reply_to_round_end() {
+  if (!t_can_defer) return false;
+  t_deferred = true;
+  return true;
+}
+
 struct LocalServer::State {
   CLSID clsid{};
   IClassFactory* factory = nullptr;
@@ -78,6 +88,12 @@ struct LocalServer::State {
   int listen_fd = -1;
   bool bound = false;
   std::vector<std::unique_ptr<Connection>> connections;
+  std::function<HRESULT()> round_end;
+  // Replies waiting for the round's end: the connection and the offset of the
+  // HRESULT in its output.
+  std::vector<std::pair<Connection*, std::size_t>> deferred;
+
+  void finish_round();
 
   void accept_all();
   void read_from(Connection& c);
@@ -104,6 +120,8 @@ LocalServer::~LocalServer() {
 }
 
 const std::filesystem::path& LocalServer::socket_path() const { return state_->path; }
+
+void LocalServer::set_round_end(std::function<HRESULT()> work) { state_->round_end = std::move(work); }
 
 HRESULT LocalServer::listen() {
   if (state_->factory == nullptr) return E_INVALIDARG;
@@ -174,7 +192,11 @@ void LocalServer::run(int stop_fd) {
       if (revents & POLLOUT) s.write_to(c);
       if (!c.dead && (revents & POLLIN)) s.read_from(c);
       if (!c.dead && (revents & (POLLERR | POLLHUP | POLLNVAL)) && !(revents & POLLIN)) c.dead = true;
-      // Answer at once when possible; the poll loop finishes what does not fit.
+    }
+    s.finish_round();
+    // Answer at once when possible; the poll loop finishes what does not fit.
+    for (std::size_t i = 0; i < polled; ++i) {
+      Connection& c = *s.connections[i];
       if (!c.dead && c.out_pos < c.out.size()) s.write_to(c);
     }
     if (n > 0 && (fds[1].revents & POLLIN)) s.accept_all();
@@ -237,6 +259,18 @@ void LocalServer::State::read_from(Connection& c) {
   } else if (!c.frame_started) {
     c.frame_started = Clock::now();
   }
+}
+
+void LocalServer::State::finish_round() {
+  if (deferred.empty()) return;
+  const HRESULT hr = round_end ? round_end() : S_OK;
+  if (FAILED(hr)) {
+    for (const auto& [c, offset] : deferred) {
+      const auto bits = static_cast<std::uint32_t>(hr);
+      for (int i = 0; i < 4; ++i) c->out[offset + i] = static_cast<std::byte>((bits >> (8 * i)) & 0xFF);
+    }
+  }
+  deferred.clear();
 }
 
 void LocalServer::State::write_to(Connection& c) {
@@ -303,12 +337,17 @@ void LocalServer::State::call(Connection& c, wire::Reader& in) {
   if (!IsEqualGUID(iid, c.iid)) return reply(c, E_NOINTERFACE);
   wire::Writer outs;
   HRESULT hr;
+  t_can_defer = static_cast<bool>(round_end);
+  t_deferred = false;
   {
     CallerScope scope(c.caller);
     hr = c.stub(c.object, method, in, outs);
   }
+  t_can_defer = false;
   if (hr == RPC_E_INVALID_DATA) return reply(c, hr);
+  const std::size_t hr_offset = c.out.size() + wire::kHeaderSize;
   reply(c, hr, outs.data());
+  if (t_deferred && SUCCEEDED(hr)) deferred.emplace_back(&c, hr_offset);
 }
 
 }  // namespace plat::com

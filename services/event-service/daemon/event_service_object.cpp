@@ -63,6 +63,28 @@ std::vector<RegisteredClient> ServiceState::clients() const {
   return clients_;
 }
 
+static std::string describe(const StorageSettings& s) {
+  return "Enable=" + std::to_string(s.enable) + " Balloon=" + std::to_string(s.balloon) +
+         " Sense=" + std::to_string(s.sense);
+}
+
+void ServiceState::stage(const StorageSettings& settings, std::string who) {
+  std::lock_guard lock(mutex_);
+  staged_.emplace_back(settings, std::move(who));
+}
+
+HRESULT ServiceState::commit_staged() {
+  std::vector<std::pair<StorageSettings, std::string>> batch;
+  {
+    std::lock_guard lock(mutex_);
+    batch.swap(staged_);
+  }
+  if (batch.empty()) return S_OK;
+  const HRESULT hr = HRESULT_FROM_WIN32(write_storage_settings(batch.back().first));
+  for (const auto& [settings, who] : batch) log("apply " + who + " " + describe(settings) + " result=" + hex(hr));
+  return hr;
+}
+
 HRESULT EventServiceObject::QueryInterface(REFIID riid, void** ppv) {
   if (ppv == nullptr) return E_POINTER;
   if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IEventService)) {
@@ -144,11 +166,13 @@ HRESULT EventServiceObject::apply(const VARIANT& data) {
     state_.log("apply refused " + caller_text() + ": feature not available");
     return HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED);
   }
-  const LONG rc = write_storage_settings(*settings);
-  const HRESULT hr = HRESULT_FROM_WIN32(rc);
-  state_.log("apply " + caller_text() + " Enable=" + std::to_string(settings->enable) +
-             " Balloon=" + std::to_string(settings->balloon) + " Sense=" + std::to_string(settings->sense) +
-             " result=" + hex(hr));
+  // Over a socket the write joins the server's round; the reply waits for it.
+  if (plat::com::defer_reply_to_round_end()) {
+    state_.stage(*settings, caller_text());
+    return S_OK;
+  }
+  const HRESULT hr = HRESULT_FROM_WIN32(write_storage_settings(*settings));
+  state_.log("apply " + caller_text() + " " + describe(*settings) + " result=" + hex(hr));
   return hr;
 }
 

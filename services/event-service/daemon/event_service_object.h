@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "eventservice.h"
+#include "feature_store.h"
 #include "plat/event_service/reserved_methods.h"
 
 namespace event_service {
@@ -34,9 +35,16 @@ class ServiceState {
   std::vector<RegisteredClient> clients() const;
   void log(const std::string& line) const { log_(line); }
 
+  // Applies received during one round of the server are written together,
+  // once, before any of them is answered (group commit): the last one wins,
+  // as it would have one after the other.
+  void stage(const StorageSettings& settings, std::string who);
+  HRESULT commit_staged();
+
  private:
   mutable std::mutex mutex_;
   std::vector<RegisteredClient> clients_;
+  std::vector<std::pair<StorageSettings, std::string>> staged_;
   std::function<void(const std::string&)> log_;
 };
 

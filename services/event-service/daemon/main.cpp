@@ -71,6 +71,7 @@ int serve() {
     if (factory == nullptr) return 1;
     plat::com::LocalServer server(CLSID_EventService, factory);
     factory->Release();
+    server.set_round_end([&state] { return state.commit_staged(); });
     const HRESULT hr = server.listen();
     if (FAILED(hr)) {
       char text[16];

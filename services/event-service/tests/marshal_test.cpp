@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <functional>
 #include <cstddef>
 #include <cstring>
 #include <mutex>
@@ -52,6 +53,8 @@ class RecordingService final : public plat::event_service::ReservedMethods {
   std::mutex mutex;
   std::condition_variable released;
   bool block = false;  // CallFeature waits until unblocked
+  bool defer = false;  // CallFeature leaves its reply to the round's end
+  bool deferred = false;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
     if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IEventService)) {
@@ -93,6 +96,7 @@ class RecordingService final : public plat::event_service::ReservedMethods {
       const auto* p = static_cast<const BYTE*>(data.parray->pvData);
       seen.bytes.assign(p, p + data.parray->rgsabound[0].cElements);
     }
+    if (defer) deferred = plat::com::defer_reply_to_round_end();
     const auto caller = plat::com::current_caller();
     seen.had_caller = caller.has_value();
     if (caller) seen.caller_uid = caller->uid;
@@ -138,8 +142,9 @@ class MarshalTest : public ::testing::Test {
     RegisterLocalServer();
     ASSERT_GE(stop_, 0);
   }
-  void Serve(plat::com::LocalServerLimits limits = {}) {
+  void Serve(plat::com::LocalServerLimits limits = {}, std::function<HRESULT()> round_end = {}) {
     server_ = std::make_unique<plat::com::LocalServer>(CLSID_EventService, &factory_, limits);
+    if (round_end) server_->set_round_end(std::move(round_end));
     ASSERT_EQ(server_->listen(), S_OK);
     thread_ = std::thread([this] { server_->run(stop_); });
   }
@@ -230,6 +235,45 @@ TEST_F(MarshalTest, EveryArgumentTravelsBothWays) {
   VariantClear(&out);
   VariantClear(&data);
   SysFreeString(feature);
+  proxy->Release();
+}
+
+TEST_F(MarshalTest, DeferredRepliesCarryTheOutcomeOfTheRoundsWork) {
+  int rounds = 0;
+  HRESULT round_result = S_OK;
+  Serve({}, [&] {
+    ++rounds;
+    return round_result;
+  });
+  IEventService* proxy = Create();
+  ASSERT_NE(proxy, nullptr);
+  LONG id = 252, result = 0;
+  BSTR text = nullptr;
+  VARIANT empty, out;
+  VariantInit(&empty);
+  VariantInit(&out);
+  const struct {
+    bool defer;
+    HRESULT round_result;
+    HRESULT expected;
+    int rounds;
+  } cases[] = {
+      {false, E_FAIL, S_FALSE, 0},  // nothing deferred: no round work at all
+      {true, S_OK, S_FALSE, 1},     // the method's own success stands
+      {true, HRESULT_FROM_WIN32(ERROR_DISK_FULL), HRESULT_FROM_WIN32(ERROR_DISK_FULL), 2},
+  };
+  for (const auto& c : cases) {
+    service_.defer = c.defer;
+    round_result = c.round_result;
+    result = 0;
+    EXPECT_EQ(proxy->CallFeature(&id, nullptr, 0, 0, 2, 0, 0, empty, &result, &text, &out), c.expected);
+    EXPECT_EQ(service_.deferred, c.defer);
+    EXPECT_EQ(rounds, c.rounds);
+    EXPECT_EQ(result, 77);  // out values travel either way
+    SysFreeString(text);
+    text = nullptr;
+    VariantClear(&out);
+  }
   proxy->Release();
 }
 

@@ -17,4 +17,11 @@ struct CallerCredentials {
 // Empty outside a call that came in over a socket (an in-process call).
 std::optional<CallerCredentials> current_caller();
 
+// Asks the local server executing this call to hold its reply until the end of
+// the server's current round, when the server's round-end work runs once for
+// all such replies (group commit); a failure of that work replaces their
+// HRESULT. False when the call cannot be deferred (an in-process call, or a
+// server without round-end work): the method must then finish its work itself.
+bool defer_reply_to_round_end();
+
 }  // namespace plat::com

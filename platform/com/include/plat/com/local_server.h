@@ -31,6 +31,9 @@ class LocalServer {
   // Binds the class's socket (replacing a stale one of a dead server); fails
   // with HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS) when a live server answers on it.
   HRESULT listen();
+  // Work done once at the end of every round of the loop in which some call
+  // deferred its reply (defer_reply_to_round_end), before those replies go out.
+  void set_round_end(std::function<HRESULT()> work);
   // Serves until `stop_fd` becomes readable.
   void run(int stop_fd);
 
