@@ -27,8 +27,12 @@
 #include "windef.h"
 #include "winerror.h"
 
-struct _SECURITY_ATTRIBUTES;
-struct _FILETIME;
+// Declared by the kernel's headers; the registry takes them only as (null)
+// pointers, so it does not need their layout.
+struct SECURITY_ATTRIBUTES;
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+struct FILETIME;
+using PFILETIME = FILETIME*;
 
 // Predefined root, sign-extended to the pointer width as the platform does.
 #define HKEY_LOCAL_MACHINE \
@@ -81,7 +85,7 @@ constexpr DWORD kMaxValueBytes = 1024 * 1024;
 
 LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult);
 LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass, DWORD dwOptions,
-                            REGSAM samDesired, _SECURITY_ATTRIBUTES* const lpSecurityAttributes, PHKEY phkResult,
+                            REGSAM samDesired, const LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
                             LPDWORD lpdwDisposition);
 LONG WINAPI RegCloseKey(HKEY hKey);
 LONG WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
@@ -92,7 +96,8 @@ LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName);
 LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey);
 // lpcchName: in, the buffer's size in characters with room for the terminator;
 // out, the name's length without it. Subkeys come in case-insensitive order.
+// Last-write times are not kept: lpftLastWriteTime is left untouched.
 LONG WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
-                          LPWSTR lpClass, LPDWORD lpcchClass, _FILETIME* lpftLastWriteTime);
+                          LPWSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime);
 LONG WINAPI RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName, LPDWORD lpReserved,
                           LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData);

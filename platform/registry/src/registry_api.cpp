@@ -99,7 +99,7 @@ LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*ulOptions*/, REGS
 }
 
 LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*Reserved*/, LPWSTR /*lpClass*/, DWORD dwOptions,
-                            REGSAM samDesired, _SECURITY_ATTRIBUTES* const /*lpSecurityAttributes*/,
+                            REGSAM samDesired, const LPSECURITY_ATTRIBUTES /*lpSecurityAttributes*/,
                             PHKEY phkResult, LPDWORD lpdwDisposition) {
   if (phkResult == nullptr || lpSubKey == nullptr) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
@@ -220,7 +220,7 @@ LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
 }
 
 LONG WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
-                          LPWSTR lpClass, LPDWORD lpcchClass, _FILETIME* /*lpftLastWriteTime*/) {
+                          LPWSTR lpClass, LPDWORD lpcchClass, PFILETIME /*lpftLastWriteTime*/) {
   if (lpName == nullptr || lpcchName == nullptr || lpReserved != nullptr) return ERROR_INVALID_PARAMETER;
   std::shared_ptr<const OpenKey> key;
   if (const LONG error = resolve_key(hKey, key); error != ERROR_SUCCESS) return error;
