@@ -34,8 +34,10 @@ BindingState state;
 
 void TeardownAtExit() { DriverUtilityLibrary::Teardown(); }
 
+// A plain read first: once registered, GetInstance writes nothing shared.
 void RegisterExitTeardownOnce() {
-  if (!state.exitRegistered.exchange(true)) std::atexit(TeardownAtExit);
+  if (state.exitRegistered.load(std::memory_order_acquire)) return;
+  if (!state.exitRegistered.exchange(true, std::memory_order_acq_rel)) std::atexit(TeardownAtExit);
 }
 
 struct KeyCloser {
