@@ -14,6 +14,7 @@ quarl_part(QUARL_KERNEL_PARTS platform_kernel_objects
     ${_objects_dir}/src/mutex.cpp
     ${_objects_dir}/src/event.cpp
     ${_objects_dir}/src/file_mapping.cpp
+    ${_objects_dir}/src/wait.cpp
     ${_objects_dir}/src/version_rules.cpp
     ${_objects_dir}/src/version.cpp)
 quarl_part_tests(platform_kernel_objects

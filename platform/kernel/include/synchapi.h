@@ -21,3 +21,9 @@ HANDLE WINAPI OpenEventW(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCWSTR lpN
 // Both need EVENT_MODIFY_STATE on the handle.
 BOOL WINAPI SetEvent(HANDLE hEvent);
 BOOL WINAPI ResetEvent(HANDLE hEvent);
+
+// Events and mutexes; the handle needs SYNCHRONIZE. A mutex whose owning
+// process has ended is taken with WAIT_ABANDONED. Waits look at the shared
+// state every millisecond, so they suit presence checks and hand-overs, not
+// high-rate signalling.
+DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);

@@ -293,6 +293,55 @@ TEST_F(NamedObjectTest, KilledCreatorLeavesNoObject) {
   CloseHandle(fresh);
 }
 
+TEST_F(NamedObjectTest, WaitsSeeEventStateAcrossProcesses) {
+  HANDLE manual = CreateEventW(nullptr, TRUE, FALSE, u"manual");
+  HANDLE automatic = CreateEventW(nullptr, FALSE, TRUE, u"automatic");
+  ASSERT_NE(manual, nullptr);
+  ASSERT_NE(automatic, nullptr);
+  EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_TIMEOUT);
+  EXPECT_EQ(WaitForSingleObject(automatic, 0), WAIT_OBJECT_0) << "created signalled";
+  EXPECT_EQ(WaitForSingleObject(automatic, 0), WAIT_TIMEOUT) << "an auto-reset event resets on a wait";
+  auto setter = run_in_child([] {
+    HANDLE e = OpenEventW(SYNCHRONIZE | EVENT_MODIFY_STATE, FALSE, u"manual");
+    return e && SetEvent(e) ? 0 : 1;
+  });
+  ASSERT_EQ(setter.exit_code, 0);
+  EXPECT_EQ(WaitForSingleObject(manual, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_OBJECT_0) << "a manual-reset event stays signalled";
+  ASSERT_TRUE(ResetEvent(manual));
+  EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_TIMEOUT);
+  HANDLE no_sync = OpenEventW(EVENT_MODIFY_STATE, FALSE, u"manual");
+  ASSERT_NE(no_sync, nullptr);
+  SetLastError(0);
+  EXPECT_EQ(WaitForSingleObject(no_sync, 0), WAIT_FAILED);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  for (HANDLE h : {manual, automatic, no_sync}) CloseHandle(h);
+}
+
+TEST_F(NamedObjectTest, MutexOwnershipAcrossProcesses) {
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, u"Global\\owned-by-wait");
+  ASSERT_NE(mutex, nullptr);
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0) << "the owner may take it again";
+  auto other = run_in_child([] {
+    HANDLE m = OpenMutexW(SYNCHRONIZE, FALSE, u"Global\\owned-by-wait");
+    return m && WaitForSingleObject(m, 0) == WAIT_TIMEOUT && !ReleaseMutex(m) ? 0 : 1;
+  });
+  EXPECT_EQ(other.exit_code, 0) << "another process neither gets nor releases it";
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_FALSE(ReleaseMutex(mutex));
+  // An owner that ends without releasing abandons the mutex to the next waiter.
+  auto abandons = run_in_child([] {
+    HANDLE m = OpenMutexW(SYNCHRONIZE, FALSE, u"Global\\owned-by-wait");
+    return m && WaitForSingleObject(m, 0) == WAIT_OBJECT_0 ? 0 : 1;
+  });
+  ASSERT_EQ(abandons.exit_code, 0);
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_ABANDONED);
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  CloseHandle(mutex);
+}
+
 // Switches the calling (child) process to the unprivileged account.
 bool become_nobody() {
   return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
