@@ -29,7 +29,7 @@ struct PenInk {
 
 std::optional<PenInk> pen_ink(GdiState& st, const DcObject& dc) {
   const PenObject* pen = st.get<PenObject>(dc.attr.pen);
-  if (pen == nullptr || (pen->style & PS_STYLE_MASK) == PS_NULL) return std::nullopt;
+  if (pen == nullptr || (pen->style & PS_STYLE_MASK) == PS_NULL || pen->brush_style == BS_NULL) return std::nullopt;
   PenInk ink;
   ink.pixel = to_pixel(pen->color);
   ink.width = std::max(pen->width, 1);

@@ -23,6 +23,7 @@ struct PenObject {
   int width = 0;
   COLORREF color = 0;
   std::vector<DWORD> user_style;  // PS_USERSTYLE on/off runs
+  UINT brush_style = BS_SOLID;    // BS_NULL: the pen draws nothing
 };
 
 struct BrushObject {
@@ -85,6 +86,11 @@ class GdiState {
   }
   void remove(const void* handle);
   HGDIOBJ stock(int index) const;
+  template <typename Fn>
+  void for_each_dc(Fn fn) {
+    for (Slot& s : slots_)
+      if (auto* dc = std::get_if<DcObject>(&s.object)) fn(*dc);
+  }
 
   // Realised font of a font object (made on first use; may be null when no
   // face is installed at all).

@@ -64,6 +64,14 @@ HDC CreateSurfaceDC(Surface& surface, POINT origin, RECT clip) {
   return static_cast<HDC>(st.add(Kind::Dc, std::move(dc)));
 }
 
+void DetachSurface(const Surface& surface) {
+  GdiState& st = state();
+  Lock lock(st.mutex);
+  st.for_each_dc([&](DcObject& dc) {
+    if (dc.surface == &surface) dc.surface = nullptr;
+  });
+}
+
 }  // namespace plat::gdi
 
 BOOL DeleteDC(HDC hdc) {
@@ -108,8 +116,8 @@ int GetDeviceCaps(HDC hdc, int index) {
   DcObject* dc = st.get<DcObject>(hdc);
   if (dc == nullptr) return 0;
   switch (index) {
-    case HORZRES: return dc->surface->width;
-    case VERTRES: return dc->surface->height;
+    case HORZRES: return dc->surface != nullptr ? dc->surface->width : 0;
+    case VERTRES: return dc->surface != nullptr ? dc->surface->height : 0;
     case BITSPIXEL: return 32;
     case PLANES: return 1;
     case LOGPIXELSX:
@@ -207,7 +215,7 @@ int GetObjectW(HGDIOBJ h, int c, LPVOID pv) {
     EXTLOGPEN elp{};
     elp.elpPenStyle = pen->style;
     elp.elpWidth = static_cast<DWORD>(pen->width);
-    elp.elpBrushStyle = BS_SOLID;
+    elp.elpBrushStyle = pen->brush_style;
     elp.elpColor = pen->color;
     elp.elpNumEntries = static_cast<DWORD>(pen->user_style.size());
     std::memcpy(bytes.data(), &elp, head);
@@ -251,7 +259,7 @@ HPEN ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD 
     return nullptr;
   }
   PenObject pen{true, iPenStyle, static_cast<int>(std::min<DWORD>(cWidth, 1u << 16)), plbrush->lbColor & 0x00FFFFFF, {}};
-  if (plbrush->lbStyle == BS_NULL) pen.style = (iPenStyle & ~PS_STYLE_MASK) | PS_NULL;
+  pen.brush_style = plbrush->lbStyle;
   if (dash == PS_USERSTYLE) pen.user_style.assign(pstyle, pstyle + cStyle);
   GdiState& st = state();
   Lock lock(st.mutex);

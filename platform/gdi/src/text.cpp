@@ -43,6 +43,7 @@ std::u16string_view text_view(LPCWSTR text, int count) {
 void draw_line_of_text(const TextContext& c, int x, int top, std::u16string_view text,
                        const std::vector<std::size_t>& marked, const RECT& clip) {
   DcObject& dc = *c.dc;
+  if (dc.surface == nullptr) return;  // detached from its surface: draws nothing
   RealizedFont& font = *c.realized;
   const FontMetrics& m = font.metrics();
   const int sx = x + dc.origin.x;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 
 #include "canvas.h"
 #include "wingdi.h"
@@ -248,6 +249,35 @@ TEST(GdiPixels, SurfaceResizedUnderTheContextIsNotOverrun) {
   FillRect(c.dc, &all, black.h);
   EXPECT_EQ(c.ink(), 100);
   EXPECT_EQ(SetPixel(c.dc, 20, 20, 0), CLR_INVALID);
+}
+
+TEST(GdiPixels, DetachedSurfaceIsNeverTouchedAgain) {
+  auto surface = std::make_unique<Surface>();
+  surface->resize(30, 30);
+  HDC dc = CreateSurfaceDC(*surface, POINT{0, 0}, RECT{0, 0, 30, 30});
+  HDC other_dc = CreateSurfaceDC(*surface, POINT{5, 5}, RECT{5, 5, 20, 20});
+  Surface unrelated;
+  unrelated.resize(30, 30);
+  HDC unrelated_dc = CreateSurfaceDC(unrelated, POINT{0, 0}, RECT{0, 0, 30, 30});
+  DetachSurface(*surface);
+  surface.reset();  // a use of the freed pixels would trip the sanitizers
+  Brush black(0);
+  const RECT all{0, 0, 30, 30};
+  for (HDC d : {dc, other_dc}) {
+    FillRect(d, &all, black.h);
+    FrameRect(d, &all, black.h);
+    MoveToEx(d, 0, 0, nullptr);
+    LineTo(d, 29, 29);
+    Ellipse(d, 0, 0, 20, 20);
+    TextOutW(d, 0, 0, u"gone", 4);
+    RECT r = all;
+    DrawTextW(d, u"gone", -1, &r, DT_CENTER);
+    EXPECT_EQ(SetPixel(d, 1, 1, 0), CLR_INVALID);
+    EXPECT_EQ(GetPixel(d, 1, 1), CLR_INVALID);
+    EXPECT_TRUE(DeleteDC(d));
+  }
+  EXPECT_NE(SetPixel(unrelated_dc, 1, 1, 0), CLR_INVALID) << "other surfaces keep their DCs";
+  DeleteDC(unrelated_dc);
 }
 
 }  // namespace

@@ -40,4 +40,10 @@ constexpr COLORREF to_colorref(std::uint32_t pixel) {
 // DeleteDC. The surface must outlive the DC.
 HDC CreateSurfaceDC(Surface& surface, POINT origin, RECT clip);
 
+// Every DC that draws on `surface` stops drawing (its handle stays valid until
+// DeleteDC; drawing and GetPixel then find nothing to touch). Call it before
+// the surface goes away while DCs on it may remain, such as a window DC that
+// its holder never releases.
+void DetachSurface(const Surface& surface);
+
 }  // namespace plat::gdi
