@@ -31,6 +31,11 @@ quarl_part_tests(settings_driver_utility
   ${_du_dir}/tests/driver_utility_rules_test.cpp)
 add_dependencies(settings_driver_utility_tests ${_du_fake_targets})
 target_compile_definitions(settings_driver_utility_tests PRIVATE ${_du_fake_defs})
+# The platform's own library, bound as the applet binds it.
+if(TARGET KrvUtils)
+  add_dependencies(settings_driver_utility_tests KrvUtils)
+  target_compile_definitions(settings_driver_utility_tests PRIVATE KRV_UTILS_LIBRARY="$<TARGET_FILE:KrvUtils>")
+endif()
 
 # The thread test again under ThreadSanitizer: a build of its own (it cannot be
 # combined with the address sanitizer), e.g.

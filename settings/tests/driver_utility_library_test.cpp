@@ -215,6 +215,29 @@ TEST_F(DriverUtilityBinding, ProcessExitWhileBoundRemovesTheReferenceOnce) {
   EXPECT_EQ(log(), std::vector<std::string>{}) << "exit without GetInstance runs nothing";
 }
 
+#ifdef KRV_UTILS_LIBRARY
+TEST_F(DriverUtilityBinding, PlatformLibraryAnswersForConfiguredFunctionsOnly) {
+  register_library(KRV_UTILS_LIBRARY);
+  DriverUtilityReference reference;
+  DriverUtilityLibrary* library = DriverUtilityLibrary::GetInstance();
+  ASSERT_NE(library, nullptr);
+  FunctionQuery query = MakeFunctionQuery(327);
+  EXPECT_EQ(library->IsSupportedFunction(&query), 0) << "nothing configured";
+
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Korvane Corporation\\Shared Info\\KrvUtils\\Functions", 0,
+                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  DWORD present = 1;
+  ASSERT_EQ(RegSetValueExW(key, u"327", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&present), sizeof present),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_NE(library->IsSupportedFunction(&query), 0);
+  FunctionQuery other = MakeFunctionQuery(328);
+  EXPECT_EQ(library->IsSupportedFunction(&other), 0);
+}
+#endif
+
 // References come and go on several threads, so the binding is torn down and
 // built again many times; every pointer a holder gets must be a complete
 // binding, and every AddRef must be matched by one RemoveRef.
