@@ -101,6 +101,11 @@ void GdiState::remove(const void* handle) {
   free_.push_back(static_cast<std::size_t>(((reinterpret_cast<std::uintptr_t>(handle) >> kKindBits) & kIndexMask) - 1));
 }
 
+void GdiState::adjust_selection(const DcAttributes& a, int delta) {
+  for (HGDIOBJ h : {a.pen, a.brush, a.font})
+    if (Slot* s = find(h)) s->selected += delta;
+}
+
 HGDIOBJ GdiState::stock(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= stock_.size()) return nullptr;
   return stock_[static_cast<std::size_t>(index)];

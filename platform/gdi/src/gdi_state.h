@@ -86,6 +86,8 @@ class GdiState {
   }
   void remove(const void* handle);
   HGDIOBJ stock(int index) const;
+  // Counts the selections of a DC state's pen, brush and font up or down.
+  void adjust_selection(const DcAttributes& a, int delta);
   template <typename Fn>
   void for_each_dc(Fn fn) {
     for (Slot& s : slots_)
