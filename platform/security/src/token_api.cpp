@@ -126,6 +126,7 @@ std::vector<TokenPrivilege> read_privileges(const TOKEN_PRIVILEGES* state) {
 BOOL WINAPI OpenProcessToken(HANDLE ProcessHandle, DWORD DesiredAccess, PHANDLE TokenHandle) {
   if (!TokenHandle) return fail(ERROR_INVALID_PARAMETER);
   if (ProcessHandle != GetCurrentProcess()) return fail(ERROR_INVALID_HANDLE);
+  if (DesiredAccess & MAXIMUM_ALLOWED) DesiredAccess = TOKEN_ALL_ACCESS;  // the own token grants everything
   *TokenHandle = plat::kernel::insert_handle(plat::kernel::process_token(),
                                              plat::kernel::map_generic(DesiredAccess, kTokenMapping));
   return TRUE;
