@@ -42,7 +42,7 @@ constexpr const char* kSchema =
     "  PRIMARY KEY(key, folded_name)) WITHOUT ROWID;"
     "PRAGMA application_id=1364346183;"
     "COMMIT;";
-static_assert(kApplicationId == 1364346183);
+static_assert(kApplicationId == 1364346183, "the schema text carries the same number");
 
 constexpr const char* kSql[] = {
     /* kFindKey */ "SELECT id FROM keys WHERE folded_path=?1",
@@ -99,7 +99,8 @@ std::uint32_t be32(const unsigned char* p) {
 
 // Checks the file header before SQLite sees the file: a file that is not an
 // SQLite database, or one cut short, is refused rather than reinterpreted.
-LONG check_file(const std::filesystem::path& file) {
+LONG check_file(const std::filesystem::path& file, int& application_id) {
+  application_id = 0;
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return ERROR_FILE_NOT_FOUND;
@@ -122,6 +123,7 @@ LONG check_file(const std::filesystem::path& file) {
   const bool size_valid = pages != 0 && std::memcmp(header + 24, header + 92, 4) == 0;
   if (size_valid && static_cast<std::uint64_t>(st.st_size) < std::uint64_t{pages} * page_size)
     return ERROR_REGISTRY_CORRUPT;
+  application_id = static_cast<int>(be32(header + 68));
   return ERROR_SUCCESS;
 }
 
@@ -164,7 +166,8 @@ LONG error_from_sqlite(int rc, int system_errno) {
 }
 
 LONG Database::open(const std::filesystem::path& file, bool create, std::unique_ptr<Database>& out) {
-  LONG check = check_file(file);
+  int application_id = 0;
+  LONG check = check_file(file, application_id);
   if (check == ERROR_FILE_NOT_FOUND && create) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
@@ -188,6 +191,7 @@ LONG Database::open(const std::filesystem::path& file, bool create, std::unique_
     return error;
   }
   std::unique_ptr<Database> result(new Database(db));
+  result->ours_ = application_id == kApplicationId;
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   sqlite3_extended_result_codes(db, 0);
   result->writable_ = sqlite3_db_readonly(db, "main") == 0 && ::access(file.parent_path().c_str(), W_OK) == 0;
@@ -220,6 +224,20 @@ LONG Database::ready(bool for_write) {
   sqlite3_stmt* s = nullptr;
   const int rc = sqlite3_prepare_v3(db_, kSql[kFindKey], -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
   if (rc == SQLITE_OK) {
+    // Tables of the right names are not enough: the file must be one this
+    // registry created. The header read at open usually says so already; a
+    // file that was empty then may have been set up by another process since.
+    if (!ours_) {
+      sqlite3_stmt* id = nullptr;
+      int irc = sqlite3_prepare_v2(db_, "PRAGMA application_id", -1, &id, nullptr);
+      if (irc == SQLITE_OK) irc = sqlite3_step(id);
+      ours_ = irc == SQLITE_ROW && sqlite3_column_int(id, 0) == kApplicationId;
+      sqlite3_finalize(id);
+      if (!ours_) {
+        sqlite3_finalize(s);
+        return irc == SQLITE_ROW ? ERROR_BADDB : fail(irc);
+      }
+    }
     statements_[kFindKey] = s;
     empty_ = false;
     return ERROR_SUCCESS;

@@ -93,6 +93,7 @@ class Database {
   bool writable_ = false;
   bool empty_ = false;        // no schema yet: nothing to read
   bool sync_set_ = false;
+  bool ours_ = false;         // the file carries this registry's application id
   sqlite3_stmt* statements_[kStmtCount] = {};
 };
 

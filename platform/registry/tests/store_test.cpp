@@ -109,16 +109,23 @@ TEST_F(Store, DamagedDatabaseGivesErrorsAndIsLeftAlone) {
 
 TEST_F(Store, ForeignSqliteDatabaseIsNotTakenOver) {
   const fs::path file = plat::registry::database_path();
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE notes(x); INSERT INTO notes VALUES(1);", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
-  const std::string before = read_file(file);
-  Key key;
-  EXPECT_EQ(create(u"Software\\X", key), ERROR_BADDB);
-  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software", 0, KEY_READ, key.out()), ERROR_BADDB);
-  EXPECT_EQ(read_file(file), before);
+  // Other tables, and the same tables in a file this registry did not create.
+  for (const char* sql : {"CREATE TABLE notes(x); INSERT INTO notes VALUES(1);",
+                          "CREATE TABLE keys(id INTEGER PRIMARY KEY AUTOINCREMENT, parent, name, folded_name, "
+                          "folded_path UNIQUE); CREATE TABLE vals(key, folded_name, name, type, data);"}) {
+    SCOPED_TRACE(sql);
+    fs::remove(file);
+    plat::registry::close_cached_connections();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string before = read_file(file);
+    Key key;
+    EXPECT_EQ(create(u"Software\\X", key), ERROR_BADDB);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software", 0, KEY_READ, key.out()), ERROR_BADDB);
+    EXPECT_EQ(read_file(file), before);
+  }
 }
 
 TEST_F(Store, EmptyFileIsAnEmptyRegistry) {
