@@ -200,6 +200,37 @@ TEST(GdiDrawText, LineBreakGivesASecondLineBelowTheFirst) {
   SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
 }
 
+TEST(GdiDrawText, OddTextIsMeasuredByItsLinesAndStaysInsideTheRectangle) {
+  Font f(make_font(12));
+  struct Case {
+    std::u16string text;
+    int lines;
+  };
+  std::u16string long_line(5000, u'W');
+  const Case cases[] = {
+      {u"&", 1},
+      {u"&&&&&", 1},
+      {u"\r\r\n\n", 3},
+      {u"\n", 1},
+      {u"a\tb\x01\x7f", 1},
+      {std::u16string(1, char16_t{0xD800}) + u"x" + std::u16string(1, char16_t{0xDC00}), 1},  // unpaired halves
+      {u"\U0001F600 \U00020000", 1},  // beyond the basic plane
+      {u"\u0645\u0631\u062d\u0628\u0627 \u05e9\u05dc\u05d5\u05dd", 1},
+      {long_line, 1},
+  };
+  for (const auto& k : cases) {
+    Canvas c(80, 60);
+    SelectObject(c.dc, f.h);
+    RECT calc{0, 0, 0, 0};
+    EXPECT_EQ(DrawTextW(c.dc, k.text.c_str(), static_cast<int>(k.text.size()), &calc, DT_CALCRECT), k.lines * 12);
+    EXPECT_EQ(calc.bottom, k.lines * 12);
+    RECT box{10, 10, 50, 30};
+    DrawTextW(c.dc, k.text.c_str(), static_cast<int>(k.text.size()), &box, DT_WORDBREAK);
+    EXPECT_EQ(c.ink(), c.ink(RECT{10, 10, 50, 30}));
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+  }
+}
+
 // Draws `text` with `format` at the top-left of a fresh canvas.
 Canvas& draw(Canvas& c, HFONT f, std::u16string_view text, UINT format) {
   SelectObject(c.dc, f);
