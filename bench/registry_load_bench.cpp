@@ -101,18 +101,25 @@ BENCHMARK(BM_SqliteFloor);
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
+    // One figure per benchmark: the median when repetitions are asked for.
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Iteration || median) {
+        times_[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  double time(const std::string& name) const {
+  struct Times {
+    double real = 0, cpu = 0;
+  };
+  Times time(const std::string& name) const {
     const auto found = times_.find(name);
-    return found == times_.end() ? 0 : found->second;
+    return found == times_.end() ? Times{} : found->second;
   }
 
  private:
-  std::map<std::string, double> times_;
+  std::map<std::string, Times> times_;
 };
 
 }  // namespace
@@ -121,9 +128,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double load = reporter.time("BM_ProtectionSettingsLoad");
-  const double floor = reporter.time("BM_SqliteFloor");
-  if (load > 0 && floor > 0) std::printf("Load / floor ratio: %.2f (limit 2.00)\n", load / floor);
+  const auto load = reporter.time("BM_ProtectionSettingsLoad");
+  const auto floor = reporter.time("BM_SqliteFloor");
+  if (load.real > 0 && floor.real > 0 && floor.cpu > 0) {
+    std::printf("Load / floor ratio: %.2f real time, %.2f CPU time (limit 2.00)\n", load.real / floor.real,
+                load.cpu / floor.cpu);
+  }
   benchmark::Shutdown();
   return 0;
 }
