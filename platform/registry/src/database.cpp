@@ -367,12 +367,14 @@ LONG Database::enum_value(KeyId key, DWORD index,
 
 LONG Database::transaction(FunctionRef<LONG()> body) {
   if (!writable_) return ERROR_ACCESS_DENIED;
-  if (const LONG error = ready(true); error != ERROR_SUCCESS) return error;
+  // An acknowledged write must survive a crash of the machine, the first one
+  // (which may create the tables) included.
   if (!sync_set_) {
     const int rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     sync_set_ = true;
   }
+  if (const LONG error = ready(true); error != ERROR_SUCCESS) return error;
   int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return fail(rc);
   const LONG result = body();
