@@ -75,15 +75,15 @@ std::optional<std::size_t> acl_used_size(std::span<const std::uint8_t> acl) {
   return result->used;
 }
 
-std::vector<std::uint8_t> build_acl(std::span<const AceSpec> entries, std::uint8_t revision) {
+std::vector<std::uint8_t> build_acl(std::span<const AceEntry> entries, std::uint8_t revision) {
   std::size_t size = sizeof(ACL);
-  for (const AceSpec& e : entries) size += 8 + e.sid.size();
+  for (const AceEntry& e : entries) size += 8 + e.sid.size();
   std::vector<std::uint8_t> out(size, 0);
   out[0] = revision;
   put_le16(&out[2], static_cast<std::uint16_t>(size));
   put_le16(&out[4], static_cast<std::uint16_t>(entries.size()));
   std::size_t offset = sizeof(ACL);
-  for (const AceSpec& e : entries) {
+  for (const AceEntry& e : entries) {
     out[offset] = e.type;
     put_le16(&out[offset + 2], static_cast<std::uint16_t>(8 + e.sid.size()));
     put_le32(&out[offset + 4], e.mask);

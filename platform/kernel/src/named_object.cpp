@@ -206,7 +206,7 @@ std::optional<std::vector<std::uint8_t>> descriptor_for_new_object(const SECURIT
     parts.dacl = given->dacl;
   }
   if (!parts.dacl) {
-    const AceSpec defaults[] = {{ACCESS_ALLOWED_ACE_TYPE, GENERIC_ALL, creator.user},
+    const AceEntry defaults[] = {{ACCESS_ALLOWED_ACE_TYPE, GENERIC_ALL, creator.user},
                                 {ACCESS_ALLOWED_ACE_TYPE, GENERIC_ALL, builtin_alias_sid(DOMAIN_ALIAS_RID_ADMINS)}};
     parts.dacl.emplace(build_acl(defaults));
     parts.control |= SE_DACL_DEFAULTED;

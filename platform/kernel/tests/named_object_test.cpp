@@ -25,7 +25,7 @@
 
 namespace {
 
-using plat::kernel::AceSpec;
+using plat::kernel::AceEntry;
 using plat::kernel::build_acl;
 using plat::kernel::world_sid;
 using plat::testing::run_in_child;
@@ -34,7 +34,7 @@ constexpr DWORD kAlreadyExists = ERROR_ALREADY_EXISTS;
 
 // A descriptor in absolute form around an ACL it owns.
 struct Descriptor {
-  explicit Descriptor(std::span<const AceSpec> entries) : acl(build_acl(entries)) {
+  explicit Descriptor(std::span<const AceEntry> entries) : acl(build_acl(entries)) {
     sd.Revision = SECURITY_DESCRIPTOR_REVISION;
     sd.Control = SE_DACL_PRESENT;
     sd.Dacl = reinterpret_cast<PACL>(acl.data());
@@ -45,7 +45,7 @@ struct Descriptor {
   SECURITY_ATTRIBUTES attributes{};
 };
 
-const AceSpec kOpenEntries[] = {{ACCESS_DENIED_ACE_TYPE, WRITE_DAC | WRITE_OWNER, world_sid()},
+const AceEntry kOpenEntries[] = {{ACCESS_DENIED_ACE_TYPE, WRITE_DAC | WRITE_OWNER, world_sid()},
                                 {ACCESS_ALLOWED_ACE_TYPE, GENERIC_ALL, world_sid()}};
 
 class NamedObjectTest : public ::testing::Test {

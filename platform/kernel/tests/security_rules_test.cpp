@@ -45,7 +45,7 @@ TEST(SidBytesTest, LengthRejectsTruncatedOrOverlongSids) {
 }
 
 TEST(AclRulesTest, BuiltAclParsesBackEntryByEntry) {
-  const AceSpec entries[] = {{ACCESS_DENIED_ACE_TYPE, WRITE_DAC | WRITE_OWNER, world_sid()},
+  const AceEntry entries[] = {{ACCESS_DENIED_ACE_TYPE, WRITE_DAC | WRITE_OWNER, world_sid()},
                              {ACCESS_ALLOWED_ACE_TYPE, GENERIC_ALL, world_sid()}};
   const auto acl = build_acl(entries);
   EXPECT_EQ(acl.size(), 8u + 2 * (8 + 12));
@@ -60,7 +60,7 @@ TEST(AclRulesTest, BuiltAclParsesBackEntryByEntry) {
 }
 
 TEST(AclRulesTest, MalformedAclsAreRefused) {
-  const AceSpec entries[] = {{ACCESS_ALLOWED_ACE_TYPE, GENERIC_ALL, world_sid()}};
+  const AceEntry entries[] = {{ACCESS_ALLOWED_ACE_TYPE, GENERIC_ALL, world_sid()}};
   const auto good = build_acl(entries);
   struct Case {
     const char* what;
@@ -96,14 +96,14 @@ TEST(AccessCheckTest, TableOfDaclsCallersAndRequests) {
   const auto deny_only_admin =
       caller({{world_sid(), SE_GROUP_ENABLED}, {builtin_alias_sid(544), SE_GROUP_USE_FOR_DENY_ONLY}});
   const auto admin = caller({{world_sid(), SE_GROUP_ENABLED}, {builtin_alias_sid(544), SE_GROUP_ENABLED}});
-  const AceSpec open_entries[] = {{ACCESS_DENIED_ACE_TYPE, 0x000C0000, world_sid()},
+  const AceEntry open_entries[] = {{ACCESS_DENIED_ACE_TYPE, 0x000C0000, world_sid()},
                                   {ACCESS_ALLOWED_ACE_TYPE, GENERIC_ALL, world_sid()}};
-  const AceSpec admins_only[] = {{ACCESS_ALLOWED_ACE_TYPE, GENERIC_ALL, builtin_alias_sid(544)}};
-  const AceSpec deny_admins[] = {{ACCESS_DENIED_ACE_TYPE, GENERIC_ALL, builtin_alias_sid(544)},
+  const AceEntry admins_only[] = {{ACCESS_ALLOWED_ACE_TYPE, GENERIC_ALL, builtin_alias_sid(544)}};
+  const AceEntry deny_admins[] = {{ACCESS_DENIED_ACE_TYPE, GENERIC_ALL, builtin_alias_sid(544)},
                                  {ACCESS_ALLOWED_ACE_TYPE, GENERIC_ALL, world_sid()}};
-  const AceSpec allow_then_deny[] = {{ACCESS_ALLOWED_ACE_TYPE, EVENT_MODIFY_STATE, world_sid()},
+  const AceEntry allow_then_deny[] = {{ACCESS_ALLOWED_ACE_TYPE, EVENT_MODIFY_STATE, world_sid()},
                                      {ACCESS_DENIED_ACE_TYPE, GENERIC_ALL, world_sid()}};
-  const AceSpec inherit_only[] = {{ACCESS_ALLOWED_ACE_TYPE, GENERIC_ALL, world_sid()}};
+  const AceEntry inherit_only[] = {{ACCESS_ALLOWED_ACE_TYPE, GENERIC_ALL, world_sid()}};
   auto inherit_only_acl = build_acl(inherit_only);
   inherit_only_acl[9] = INHERIT_ONLY_ACE;
 
@@ -141,7 +141,7 @@ TEST(AccessCheckTest, TableOfDaclsCallersAndRequests) {
 }
 
 TEST(SelfRelativeDescriptorTest, PartsSurviveTheRoundTrip) {
-  const AceSpec entries[] = {{ACCESS_ALLOWED_ACE_TYPE, GENERIC_ALL, world_sid()}};
+  const AceEntry entries[] = {{ACCESS_ALLOWED_ACE_TYPE, GENERIC_ALL, world_sid()}};
   SecurityDescriptorParts parts;
   parts.owner = unix_user_sid(0);
   parts.dacl.emplace(build_acl(entries));

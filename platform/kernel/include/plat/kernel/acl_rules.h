@@ -25,12 +25,12 @@ std::optional<std::vector<AceView>> parse_acl(std::span<const std::uint8_t> acl)
 std::optional<std::size_t> acl_used_size(std::span<const std::uint8_t> acl);
 
 // An ACL with the given entries, each allow or deny with a SID.
-struct AceSpec {
+struct AceEntry {
   std::uint8_t type;
   ACCESS_MASK mask;
   SidBytes sid;
 };
-std::vector<std::uint8_t> build_acl(std::span<const AceSpec> entries, std::uint8_t revision = ACL_REVISION);
+std::vector<std::uint8_t> build_acl(std::span<const AceEntry> entries, std::uint8_t revision = ACL_REVISION);
 
 ACCESS_MASK map_generic(ACCESS_MASK mask, const GENERIC_MAPPING& mapping);
 
