@@ -33,10 +33,10 @@ constexpr int NULL_PEN = 8;
 constexpr int OEM_FIXED_FONT = 10;
 constexpr int ANSI_FIXED_FONT = 11;
 constexpr int ANSI_VAR_FONT = 12;
-constexpr int SYSTEM_FONT = 13;
+constexpr int SYSTEM_FONT = 13;  // "System", cell 16 px, bold: the font of a fresh DC
 constexpr int DEVICE_DEFAULT_FONT = 14;
 constexpr int SYSTEM_FIXED_FONT = 16;
-constexpr int DEFAULT_GUI_FONT = 17;
+constexpr int DEFAULT_GUI_FONT = 17;  // "MS Shell Dlg", em 11 px (lfHeight -11), normal weight
 
 // Failure value of the colour functions.
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
