@@ -215,8 +215,10 @@ std::optional<std::vector<std::uint8_t>> descriptor_for_new_object(const SECURIT
   return to_self_relative(parts);
 }
 
+// `reused` for a stale file: its old contents are cut away first. A new file
+// skips that, as truncating to zero makes some file systems flush on close.
 bool write_new_object(int fd, const NewObject& request, const std::vector<std::uint8_t>& descriptor,
-                      FileHeader& header) {
+                      FileHeader& header, bool reused) {
   header = FileHeader{};
   std::memcpy(header.magic, kMagic, 4);
   header.format = kFormat;
@@ -226,7 +228,7 @@ bool write_new_object(int fd, const NewObject& request, const std::vector<std::u
   header.data_size = request.data_size;
   header.read_only = request.read_only ? 1 : 0;
   header.state = request.state;
-  if (ftruncate(fd, 0) != 0) return false;
+  if (reused && ftruncate(fd, 0) != 0) return false;
   if (ftruncate(fd, static_cast<off_t>(header.data_offset + header.data_size)) != 0) return false;
   return write_all(fd, descriptor.data(), descriptor.size(), sizeof header) &&
          write_all(fd, &header, sizeof header, 0);
@@ -242,7 +244,7 @@ HANDLE create_unnamed(const NewObject& request, const std::vector<std::uint8_t>&
   const int fd = memfd_create("quarl-object", MFD_CLOEXEC);
   if (fd < 0) return fail(error_from_errno(errno));
   FileHeader header;
-  if (!write_new_object(fd, request, descriptor, header)) {
+  if (!write_new_object(fd, request, descriptor, header, false)) {
     const int err = errno;
     close(fd);
     return fail(error_from_errno(err));
@@ -367,6 +369,7 @@ HANDLE create_object(const NewObject& request, const SECURITY_ATTRIBUTES* attrib
     SetLastError(ERROR_ALREADY_EXISTS);
     return handle;
   }
+  const bool reused = fd >= 0;
   if (fd < 0) {
     if (errno != ENOENT) return fail(error_from_errno(errno));
     fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
@@ -375,7 +378,7 @@ HANDLE create_object(const NewObject& request, const SECURITY_ATTRIBUTES* attrib
   }
   // A new file, or a stale one nobody holds: (re)write it as the new object.
   FileHeader header;
-  if (!flock_retry(fd, LOCK_SH) || !write_new_object(fd, request, *descriptor, header)) {
+  if (!flock_retry(fd, LOCK_SH) || !write_new_object(fd, request, *descriptor, header, reused)) {
     const int err = errno;
     close(fd);
     unlink(path.c_str());

@@ -1,0 +1,1 @@
+target_link_libraries(named_object_bench PRIVATE platform_kernel)
