@@ -29,6 +29,7 @@ constexpr EventKind kFocusOutEvent = EventKind::FocusOut;
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <unordered_map>
@@ -176,7 +177,8 @@ struct Toplevel {
   bool dialog = true;
   bool focus_on_map = false;
   bool shown = false;  // mapping requested
-  Frame frame;
+  unsigned presents = 0;
+  std::unique_ptr<Frame> frame = std::make_unique<Frame>();
 };
 
 class X11BackendImpl final : public X11Backend {
@@ -307,13 +309,19 @@ class X11BackendImpl final : public X11Backend {
         surface.pixels.size() != static_cast<std::size_t>(surface.width) * static_cast<std::size_t>(surface.height)) {
       return;
     }
-    XImage* image = w->frame.image();
-    if (image == nullptr || image->width != surface.width || image->height != surface.height) {
-      make_frame(*w, surface.width, surface.height);
-      image = w->frame.image();
+    XImage* image = w->frame->image();
+    // The first frame goes out plainly: setting up shared memory costs more
+    // than it saves once, and the first paint is the one the user waits for.
+    // A window that is presented again moves to shared memory.
+    const bool want_shared = shm_ && w->presents > 0;
+    const bool resized = image == nullptr || image->width != surface.width || image->height != surface.height;
+    if (resized || want_shared != w->frame->shared()) {
+      make_frame(*w, surface.width, surface.height, want_shared);
+      image = w->frame->image();
       if (image == nullptr) return;
-      area = RECT{0, 0, surface.width, surface.height};
+      if (resized) area = RECT{0, 0, surface.width, surface.height};
     }
+    ++w->presents;
     const std::optional<RECT> r = clip_area(area, surface.width, surface.height);
     if (!r) return;
     x11::copy_to_image(surface, *r, *image);
@@ -456,27 +464,40 @@ class X11BackendImpl final : public X11Backend {
     XSetWMNormalHints(dpy_, w.xid, &hints);
   }
 
-  void make_frame(Toplevel& w, int width, int height) {
-    if (shm_) {
+  void make_frame(Toplevel& w, int width, int height, bool shared) {
+    auto frame = std::make_unique<Frame>();
+    bool made = false;
+    if (shared) {
       // The first attach of a connection is checked with a round trip: a
       // server that cannot reach our memory (another machine, another
       // namespace) refuses it, and the connection goes on without.
       const bool check = !shm_checked_;
-      if (w.frame.create_shared(dpy_, visual_, depth_, width, height, check)) {
-        shm_checked_ = true;
-        return;
-      }
-      if (check) shm_ = false;
+      made = frame->create_shared(dpy_, visual_, depth_, width, height, check);
+      shm_checked_ = shm_checked_ || made;
+      shm_ = made;
     }
-    w.frame.create_plain(dpy_, visual_, depth_, width, height);
+    if (!made) frame->create_plain(dpy_, visual_, depth_, width, height);
+    // A frame of the same size carries the screen's content over: what was
+    // not presented again must stay as it was.
+    const XImage* old = w.frame->image();
+    XImage* now = frame->image();
+    if (old != nullptr && now != nullptr && old->width == width && old->height == height &&
+        old->bits_per_pixel == now->bits_per_pixel) {
+      const auto row = static_cast<std::size_t>(std::min(old->bytes_per_line, now->bytes_per_line));
+      for (int y = 0; y < height; ++y) {
+        std::memcpy(now->data + static_cast<std::ptrdiff_t>(y) * now->bytes_per_line,
+                    old->data + static_cast<std::ptrdiff_t>(y) * old->bytes_per_line, row);
+      }
+    }
+    w.frame = std::move(frame);
   }
 
   void put(Toplevel& w, RECT r) {
-    XImage* image = w.frame.image();
+    XImage* image = w.frame->image();
     const GC gc = DefaultGC(dpy_, screen_);
     const auto width = static_cast<unsigned>(r.right - r.left);
     const auto height = static_cast<unsigned>(r.bottom - r.top);
-    if (w.frame.shared()) {
+    if (w.frame->shared()) {
       XShmPutImage(dpy_, w.xid, gc, image, r.left, r.top, r.left, r.top, width, height, False);
     } else {
       XPutImage(dpy_, w.xid, gc, image, r.left, r.top, r.left, r.top, width, height);
@@ -523,7 +544,7 @@ class X11BackendImpl final : public X11Backend {
         const RECT rect{ev.xexpose.x, ev.xexpose.y, ev.xexpose.x + ev.xexpose.width,
                         ev.xexpose.y + ev.xexpose.height};
         // Repaint at once from the last frame; the owner may paint anew.
-        if (const XImage* image = w.frame.image()) {
+        if (const XImage* image = w.frame->image()) {
           if (const std::optional<RECT> r = clip_area(rect, image->width, image->height)) put(w, *r);
         }
         push(Event{.kind = kExposeEvent, .window = id, .rect = rect});

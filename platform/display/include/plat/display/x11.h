@@ -21,7 +21,9 @@ class X11Backend : public Backend {
   // Waits until the server has handled every request made so far (a round
   // trip): what was presented is on the screen for any other client.
   virtual void sync() = 0;
-  // Whether frames currently travel through shared memory.
+  // Whether frames travel through shared memory: from a window's second
+  // present on (the first goes plainly, which is faster for one frame), and
+  // no longer once the server has refused to attach our memory.
   virtual bool uses_shm() const = 0;
   // Whether a window manager announced itself when the display was opened.
   virtual bool has_window_manager() const = 0;
