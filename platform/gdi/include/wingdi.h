@@ -2,6 +2,12 @@
 // brushes, fonts and text. Handles are validated: a stale or garbage handle gives
 // the documented failure value (0, NULL, CLR_INVALID), never a crash.
 //
+// Face names go through fontconfig: "Tahoma", "MS Shell Dlg", "MS Sans Serif"
+// and "System" find the system's sans face; "MS UI Gothic", "PMingLiU", "Gulim"
+// and "SimSun" a face for Japanese, Traditional Chinese, Korean and Simplified
+// Chinese. A character missing from the face is drawn from one that has it.
+// A positive lfHeight is the character cell (tmHeight), a negative one the em.
+//
 // The rectangle and text routines that Windows exports from its window manager
 // (FillRect, FrameRect, DrawTextW) are implemented here, next to the rest of the
 // drawing code; <winuser.h> makes them visible to its includers by including this
