@@ -5,6 +5,7 @@
 
 #include "plat/display/png.h"
 #include "plat/display/present_area.h"
+#include "plat/display/window_size.h"
 
 namespace plat::display {
 
@@ -72,8 +73,8 @@ WindowId HeadlessBackend::create(const ToplevelParams& params) {
   WindowState& w = windows_[id];
   w.title = params.title;
   w.class_name = params.class_name;
-  w.width = std::max(params.width, 0);
-  w.height = std::max(params.height, 0);
+  w.width = clamp_side(params.width);
+  w.height = clamp_side(params.height);
   w.dialog = params.dialog;
   w.frame.resize(w.width, w.height);
   return id;
@@ -101,8 +102,8 @@ void HeadlessBackend::resize(WindowId window, int width, int height) {
   std::lock_guard lock(mutex_);
   WindowState* w = find_locked(window);
   if (w == nullptr) return;
-  w->width = std::max(width, 0);
-  w->height = std::max(height, 0);
+  w->width = clamp_side(width);
+  w->height = clamp_side(height);
   w->frame.resize(w->width, w->height);
   if (w->visible) push_locked(Event{.kind = EventKind::Expose, .window = window, .rect = {0, 0, w->width, w->height}});
 }

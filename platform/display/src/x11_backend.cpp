@@ -3,6 +3,7 @@
 #include "plat/display/icon_property.h"
 #include "plat/display/keymap.h"
 #include "plat/display/present_area.h"
+#include "plat/display/window_size.h"
 #include "plat/display/x11.h"
 #include "plat/utf16.h"
 
@@ -203,8 +204,8 @@ class X11BackendImpl final : public X11Backend {
 
   WindowId create(const ToplevelParams& params) override {
     auto win = std::make_unique<Toplevel>();
-    win->width = std::max(params.width, 1);
-    win->height = std::max(params.height, 1);
+    win->width = clamp_side(params.width);
+    win->height = clamp_side(params.height);
     win->dialog = params.dialog;
     win->focus_on_map = !wm_;
 
@@ -284,8 +285,8 @@ class X11BackendImpl final : public X11Backend {
   void resize(WindowId window, int width, int height) override {
     Toplevel* w = find(window);
     if (w == nullptr) return;
-    w->width = std::max(width, 1);
-    w->height = std::max(height, 1);
+    w->width = clamp_side(width);
+    w->height = clamp_side(height);
     set_size_hints(*w);
     XResizeWindow(dpy_, w->xid, static_cast<unsigned>(w->width), static_cast<unsigned>(w->height));
     XFlush(dpy_);

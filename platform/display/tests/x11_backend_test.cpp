@@ -412,6 +412,21 @@ TEST_F(X11BackendTest, AutoRepeatGivesRepeatedKeyDownsWithoutKeyUps) {
   EXPECT_EQ(keys, (std::vector{EventKind::KeyDown, EventKind::KeyDown, EventKind::KeyDown, EventKind::KeyUp}));
 }
 
+TEST_F(X11BackendTest, SizesOutsideWhatXCanHoldAreClamped) {
+  const struct {
+    int width, height, x_width, x_height;
+  } cases[] = {{0, 0, 1, 1}, {-5, 10, 1, 10}, {70000, 20, 32767, 20}};
+  for (const auto& c : cases) {
+    const WindowId w = backend->create({u"Size", u"#32770", c.width, c.height, true});
+    backend->sync();
+    XWindowAttributes attrs{};
+    ASSERT_NE(XGetWindowAttributes(probe.dpy(), static_cast<Window>(backend->native_id(w)), &attrs), 0)
+        << c.width << "x" << c.height << " made no window";
+    EXPECT_EQ(attrs.width, c.x_width);
+    EXPECT_EQ(attrs.height, c.x_height);
+  }
+}
+
 TEST_F(X11BackendTest, CloseRequestBecomesCloseEvent) {
   const WindowId w = shown_dialog(u"Close me");
   XEvent ev{};
