@@ -172,13 +172,13 @@ TEST_F(Store, UnreadableStoreIsAccessDenied) {
   seed();
   const fs::path file = plat::registry::database_path();
   fs::permissions(root_.path(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::others_read);
-  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  // Root reads it as another user; anybody else takes the right from themselves.
+  fs::permissions(file, ::geteuid() == 0 ? fs::perms::owner_read | fs::perms::owner_write : fs::perms::none);
   const auto result = as_unprivileged([] {
     Key key;
     return RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Seed", 0, KEY_READ, key.out());
   });
   EXPECT_TRUE(result.exited);
-  if (::geteuid() != 0) GTEST_SKIP() << "the owner can always read its own file";
   EXPECT_EQ(result.exit_code, ERROR_ACCESS_DENIED);
 }
 
