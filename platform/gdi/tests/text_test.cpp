@@ -340,6 +340,25 @@ TEST(GdiTextOut, AlignmentMovesTheTextAroundThePoint) {
   }
 }
 
+TEST(GdiTextOut, UpdateCurrentPositionRunsTextOnFromWhereItEnded) {
+  Font f(make_font(16));
+  Canvas c(200, 40);
+  SelectObject(c.dc, f.h);
+  SetBkColor(c.dc, 0x00000000);
+  SetTextAlign(c.dc, TA_UPDATECP);
+  MoveToEx(c.dc, 10, 5, nullptr);
+  ASSERT_TRUE(TextOutW(c.dc, 150, 30, u"Ab", 2));  // the point is ignored
+  ASSERT_TRUE(TextOutW(c.dc, 150, 30, u"Ab", 2));
+  const SIZE ext = extent(c.dc, u"Ab");
+  POINT at{};
+  GetCurrentPositionEx(c.dc, &at);
+  EXPECT_EQ(at.x, 10 + 2 * ext.cx);
+  EXPECT_EQ(at.y, 5);
+  EXPECT_EQ(c.ink(), 2 * ext.cx * 16) << "two cells side by side";
+  EXPECT_EQ(c.ink_box().left, 10);
+  SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+}
+
 TEST(GdiFonts, UnderlinedFontDerivedFromTheCurrentOneDrawsALineUnderTheText) {
   Font base(make_font(16));
   Canvas plain(120, 30), under(120, 30);
