@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plat/registry/batch.h"
@@ -224,6 +225,38 @@ TEST_F(Store, ConcurrentWritersLoseNothing) {
     ++subkeys;
   EXPECT_EQ(values, 2u * kPerWriter);
   EXPECT_EQ(subkeys, 2u * kPerWriter);
+}
+
+TEST_F(Store, ThreadsShareTheProcessConnectionSafely) {
+  Key key;
+  ASSERT_EQ(create(u"Software\\Threads", key), ERROR_SUCCESS);
+  constexpr int kThreads = 4, kEach = 40;
+  std::vector<int> failures(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &failures] {
+      Key mine;
+      if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Threads", 0, KEY_ALL_ACCESS, mine.out()) != ERROR_SUCCESS) {
+        ++failures[t];
+        return;
+      }
+      for (int i = 0; i < kEach; ++i) {
+        const std::u16string name = {static_cast<char16_t>(u'a' + t), static_cast<char16_t>(u'0' + i / 10),
+                                     static_cast<char16_t>(u'0' + i % 10)};
+        failures[t] += set(mine.get(), name.c_str(), REG_DWORD, dword_bytes(i)) != ERROR_SUCCESS;
+        failures[t] += get(mine.get(), name.c_str()).data != dword_bytes(i);
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  for (int f : failures) EXPECT_EQ(f, 0);
+  DWORD values = 0;
+  WCHAR name[16];
+  for (DWORD chars = 16; RegEnumValueW(key.get(), values, name, &chars, nullptr, nullptr, nullptr, nullptr) ==
+                         ERROR_SUCCESS;
+       chars = 16)
+    ++values;
+  EXPECT_EQ(values, static_cast<DWORD>(kThreads * kEach));
 }
 
 TEST_F(Store, AcknowledgedWriteSurvivesAKilledWriter) {
