@@ -6,6 +6,8 @@ namespace plat::gdi {
 
 namespace {
 
+// A handle packs generation, slot and kind into one pointer-sized value.
+static_assert(sizeof(std::uintptr_t) == 8, "handles need 64-bit pointers");
 constexpr unsigned kKindBits = 3;
 constexpr std::uintptr_t kKindMask = (1u << kKindBits) - 1;
 constexpr std::uintptr_t kIndexMask = 0x1FFFFFFF;
