@@ -14,3 +14,9 @@ target_include_directories(settings_event_service_tests PRIVATE
 target_compile_definitions(settings_event_service_tests PRIVATE
   QUARL_EVENT_SERVICE_BIN="$<TARGET_FILE:quarl-event-service>")
 add_dependencies(settings_event_service_tests quarl-event-service)
+
+# The out-of-memory paths, with a SysAllocString that fails on request.
+add_executable(settings_event_service_oom_tests ${_es_dir}/tests/event_service/out_of_memory_test.cpp)
+target_link_libraries(settings_event_service_oom_tests PRIVATE settings_event_service
+                      quarl_test_support GTest::gtest GTest::gtest_main Threads::Threads)
+gtest_discover_tests(settings_event_service_oom_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS unit)

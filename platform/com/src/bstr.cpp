@@ -39,14 +39,6 @@ BSTR SysAllocStringLen(const OLECHAR* strIn, UINT ui) {
   return s;
 }
 
-BSTR SysAllocString(const OLECHAR* psz) {
-  if (psz == nullptr) return nullptr;
-  std::size_t n = 0;
-  while (psz[n] != 0) ++n;
-  if (n > std::numeric_limits<UINT>::max()) return nullptr;
-  return SysAllocStringLen(psz, static_cast<UINT>(n));
-}
-
 BSTR SysAllocStringByteLen(LPCSTR psz, UINT len) {
   BSTR s = allocate(len);
   if (s == nullptr) return nullptr;

@@ -226,6 +226,9 @@ TEST_F(MarshalTest, EveryArgumentTravelsBothWays) {
   EXPECT_EQ(out.vt, VT_I4);
   EXPECT_EQ(out.lVal, -5);
 
+  SysFreeString(text);
+  text = nullptr;
+  VariantClear(&out);
   // Null in-pointers travel as null.
   EXPECT_EQ(proxy->CallFeature(nullptr, nullptr, 0, 0, 2, 0, 0, data, &result, &text, &out), S_FALSE);
   EXPECT_FALSE(service_.seen.id_pointer);
