@@ -1,12 +1,14 @@
 // Window life cycle, handles, subclassing and painting on the headless display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "errhandlingapi.h"
 #include "headless_fixture.h"
 #include "plat/gdi/surface.h"
+#include "plat/user/icon.h"
 
 using namespace plat::user;
 using namespace plat::user::testing;
@@ -225,4 +227,65 @@ TEST_F(WindowTest, HiddenChildLeavesItsParentsPaint) {
   ShowWindow(child_, SW_SHOW);
   pump();
   EXPECT_EQ(pixel(60, 30), g_child_colour);
+}
+
+TEST_F(WindowTest, TopLevelIconsReachTheDisplay) {
+  HWND top = CreateWindowExW(0, WC_DIALOG, u"Icons", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 100, 80, nullptr,
+                             nullptr, nullptr, nullptr);
+  plat::display::IconImage small{16, 16, std::vector<std::uint32_t>(256, 0xFF00FF00u)};
+  plat::display::IconImage big{32, 32, std::vector<std::uint32_t>(1024, 0xFFFF0000u)};
+  HICON hsmall = create_icon(small);
+  HICON hbig = create_icon(big);
+  ASSERT_TRUE(hsmall && hbig);
+  EXPECT_FALSE(create_icon(plat::display::IconImage{4, 4, std::vector<std::uint32_t>(3)}));  // inconsistent
+  SendMessageW(top, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hbig));
+  EXPECT_EQ(SendMessageW(top, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hsmall)), 0);
+  EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(top, WM_GETICON, ICON_BIG, 0)), hbig);
+  const auto state = backend().state(backend_window(top));
+  ASSERT_TRUE(state);
+  ASSERT_EQ(state->icons.size(), 2u);
+  std::vector<int> sizes;
+  for (const auto& icon : state->icons) sizes.push_back(icon.width);
+  EXPECT_NE(std::find(sizes.begin(), sizes.end(), 16), sizes.end());
+  EXPECT_NE(std::find(sizes.begin(), sizes.end(), 32), sizes.end());
+  EXPECT_TRUE(DestroyIcon(hsmall));
+  EXPECT_FALSE(DestroyIcon(hsmall));
+  DestroyIcon(hbig);
+}
+
+namespace {
+
+std::vector<DRAWITEMSTRUCT>* g_drawn = nullptr;
+LRESULT CALLBACK owner_draw_parent(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_DRAWITEM && g_drawn) {
+    g_drawn->push_back(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+    return TRUE;
+  }
+  return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+}  // namespace
+
+TEST_F(WindowTest, OwnerDrawnButtonAsksItsParentToDraw) {
+  register_class(u"OwnerDrawParent", owner_draw_parent);
+  std::vector<DRAWITEMSTRUCT> drawn;
+  g_drawn = &drawn;
+  HWND parent = CreateWindowExW(0, u"OwnerDrawParent", u"P", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                                nullptr, nullptr);
+  HWND button = CreateWindowExW(0, u"Button", u"Draw me", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 10, 10, 80, 24,
+                                parent, reinterpret_cast<HMENU>(42), nullptr, nullptr);
+  pump();
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.back().CtlType, ODT_BUTTON);
+  EXPECT_EQ(drawn.back().CtlID, 42u);
+  EXPECT_EQ(drawn.back().hwndItem, button);
+  EXPECT_EQ(drawn.back().rcItem.right, 80);
+  EXPECT_EQ(drawn.back().rcItem.bottom, 24);
+  EXPECT_EQ(drawn.back().itemState & ODS_DISABLED, 0u);
+  drawn.clear();
+  EnableWindow(button, FALSE);
+  pump();
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.back().itemState & ODS_DISABLED, static_cast<UINT>(ODS_DISABLED));
+  g_drawn = nullptr;
 }
