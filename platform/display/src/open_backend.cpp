@@ -2,6 +2,7 @@
 
 #include "plat/display/backend.h"
 #include "plat/display/headless.h"
+#include "plat/display/snapshot.h"
 #include "plat/display/x11.h"
 
 namespace plat::display {
@@ -11,6 +12,7 @@ std::unique_ptr<Backend> open_backend() {
   if (name != nullptr && *name != '\0') {
     if (std::unique_ptr<X11Backend> x11 = open_x11(name)) return x11;
   }
+  if (std::unique_ptr<Backend> snapshot = snapshot_backend_from_environment()) return snapshot;
   return std::make_unique<HeadlessBackend>();
 }
 
