@@ -1,5 +1,10 @@
 #include "afx.h"
 
+IMPLEMENT_DYNAMIC(CException, CObject)
+IMPLEMENT_DYNAMIC(CMemoryException, CException)
+IMPLEMENT_DYNAMIC(CNotSupportedException, CException)
+IMPLEMENT_DYNAMIC(CUserException, CException)
+
 void CException::Delete() {
   if (auto_delete_) delete this;
 }
@@ -10,3 +15,7 @@ CMemoryException* CMemoryException::Shared() {
 }
 
 void AfxThrowMemoryException() { throw CMemoryException::Shared(); }
+
+void AfxThrowNotSupportedException() { throw new CNotSupportedException; }
+
+void AfxThrowUserException() { throw new CUserException; }

@@ -1,0 +1,80 @@
+// The framework's per-thread maps from handles to C++ wrappers: permanent
+// objects (attached by their owner) and temporaries (made by FromHandle,
+// freed by AfxDeleteTempMaps without touching their handles).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "afxwin.h"
+
+namespace plat::mfc {
+
+template <class Object>
+class HandleMap {
+ public:
+  using Key = std::pair<const void*, const CRuntimeClass*>;  // handle, class of a temporary
+
+  Object* permanent(const void* handle) const {
+    const auto it = permanent_.find(handle);
+    return it == permanent_.end() ? nullptr : it->second;
+  }
+  bool add_permanent(const void* handle, Object* object) { return permanent_.emplace(handle, object).second; }
+  void remove_permanent(const void* handle, const Object* object) {
+    const auto it = permanent_.find(handle);
+    if (it != permanent_.end() && it->second == object) permanent_.erase(it);
+  }
+
+  // The temporary of `cls` for the handle, made by `make` when missing.
+  template <class Make>
+  Object* temporary(const void* handle, const CRuntimeClass* cls, Make make) {
+    auto& slot = temporaries_[Key(handle, cls)];
+    if (!slot) slot = make();
+    return slot.get();
+  }
+  void remove_temporaries_of(const void* handle) {
+    for (auto it = temporaries_.lower_bound(Key(handle, nullptr)); it != temporaries_.end() && it->first.first == handle;) {
+      release(*it->second);
+      it = temporaries_.erase(it);
+    }
+  }
+  void delete_temporaries() {
+    auto doomed = std::move(temporaries_);
+    temporaries_.clear();
+    for (auto& [key, object] : doomed) release(*object);
+  }
+  std::size_t temporary_count() const { return temporaries_.size(); }
+
+ private:
+  // A temporary never owns its handle: clear it before the destructor runs.
+  static void release(Object& object);
+
+  std::map<const void*, Object*> permanent_;
+  std::map<Key, std::unique_ptr<Object>> temporaries_;
+};
+
+template <>
+void HandleMap<CWnd>::release(CWnd& object);
+template <>
+void HandleMap<CDC>::release(CDC& object);
+template <>
+void HandleMap<CGdiObject>::release(CGdiObject& object);
+
+HandleMap<CWnd>& window_map();
+HandleMap<CDC>& dc_map();
+HandleMap<CGdiObject>& gdi_map();
+
+// The procedure a framework-subclassed window had before, kept by handle so
+// that its messages still get somewhere when no object is attached.
+WNDPROC original_proc(HWND hwnd);
+void set_original_proc(HWND hwnd, WNDPROC proc);
+void forget_original_proc(HWND hwnd);
+
+// The message the innermost AfxCallWndProc of this thread is handling.
+MSG& current_message();
+
+// Whether the application's message loop (CWinThread::Run) is running.
+bool& app_loop_running();
+
+}  // namespace plat::mfc
