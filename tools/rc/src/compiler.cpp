@@ -216,30 +216,28 @@ class Parser {
     }
     return ordinal_id(static_cast<std::uint16_t>(number_in(0, 0xFFFF, "resource id")));
   }
+  // A predefined class by name (string or bare word, any case) becomes its
+  // ordinal; other strings stay names; numbers are ordinals.
   ResourceId class_name() {
     const Token& t = peek();
-    if (t.kind == TokenKind::kString || t.kind == TokenKind::kIdentifier) {
-      const std::string name = t.kind == TokenKind::kString ? std::string() : upper(t.text);
-      std::string ascii;
-      bool is_ascii = true;
-      for (char16_t c : t.wide) {
-        if (c > 0x7F) is_ascii = false;
-        ascii.push_back(static_cast<char>(c));
-      }
-      const std::string key = t.kind == TokenKind::kString ? (is_ascii ? upper(ascii) : std::string()) : name;
-      for (const auto& [n, ordinal] : kClassNames) {
-        if (n == key) {
-          ++pos_;
-          return ordinal_id(ordinal);
-        }
-      }
-      if (t.kind == TokenKind::kString) {
-        ++pos_;
-        return ResourceId{0, t.wide};
-      }
-      fail(t, "unknown control class '" + t.text + "'");
+    if (t.kind != TokenKind::kString && t.kind != TokenKind::kIdentifier) {
+      return ordinal_id(static_cast<std::uint16_t>(number_in(0, 0xFFFF, "class")));
     }
-    return ordinal_id(static_cast<std::uint16_t>(number_in(0, 0xFFFF, "class")));
+    std::string key;
+    if (t.kind == TokenKind::kIdentifier) {
+      key = upper(t.text);
+    } else if (std::all_of(t.wide.begin(), t.wide.end(), [](char16_t c) { return c < 0x80; })) {
+      key = upper(std::string(t.wide.begin(), t.wide.end()));
+    }
+    for (const auto& [n, ordinal] : kClassNames) {
+      if (n == key) {
+        ++pos_;
+        return ordinal_id(ordinal);
+      }
+    }
+    if (t.kind == TokenKind::kIdentifier) fail(t, "unknown control class '" + t.text + "'");
+    ++pos_;
+    return ResourceId{0, t.wide};
   }
   ResourceId control_text() {
     const Token& t = peek();
