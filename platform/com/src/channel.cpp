@@ -121,7 +121,7 @@ HRESULT Channel::open(const std::filesystem::path& socket, const CLSID& clsid, c
   const auto deadline = Clock::now() + call_timeout();
   const int fd = connect_socket(socket, deadline);
   if (fd < 0) return CO_E_SERVER_EXEC_FAILURE;
-  std::shared_ptr<Channel> channel(new Channel(fd));
+  auto channel = std::make_shared<Channel>(Key{}, fd);
   wire::Writer body;
   body.guid(clsid);
   body.guid(iid);

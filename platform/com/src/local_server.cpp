@@ -55,6 +55,11 @@ struct Connection {
 
 void reply(Connection& c, HRESULT hr, std::span<const std::byte> outs = {}) {
   wire::Writer body;
+  // Out values too large for one frame cannot be delivered: the call fails.
+  if (outs.size() + 4 > wire::kMaxBody) {
+    hr = RPC_E_INVALID_DATA;
+    outs = {};
+  }
   body.i32(hr);
   body.bytes(outs);
   const auto frame = wire::encode_frame(wire::FrameType::Reply, body.data());

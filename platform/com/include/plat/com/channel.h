@@ -31,6 +31,12 @@ class Channel {
   static HRESULT open(const std::filesystem::path& socket, const CLSID& clsid, const IID& iid,
                       std::shared_ptr<Channel>& out);
 
+  // Only open() makes channels; the key keeps the constructor usable by make_shared.
+  class Key {
+    friend class Channel;
+    Key() = default;
+  };
+  Channel(Key, int fd) : fd_(fd) {}
   ~Channel();
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
@@ -43,7 +49,6 @@ class Channel {
                std::vector<std::byte>& outs);
 
  private:
-  explicit Channel(int fd) : fd_(fd) {}
   HRESULT exchange(std::span<const std::byte> frame, HRESULT& hr, std::vector<std::byte>& outs);
 
   std::mutex mutex_;
