@@ -65,8 +65,8 @@ Rgba sample(double x, double y) {
     return mix(Rgba{70, 150, 240, 1}, Rgba{20, 80, 190, 1}, std::clamp((y - 0.44) / 0.54, 0.0, 1.0));
   }
   // Head arm over the platter.
-  if (segment_distance(x, y, 0.70, 0.78, 0.50, 0.52) < 0.04) return Rgba{60, 64, 70, 1};
-  if (std::hypot(x - 0.70, y - 0.78) < 0.07) return Rgba{60, 64, 70, 1};
+  if (segment_distance(x, y, 0.72, 0.17, 0.53, 0.36) < 0.035) return Rgba{60, 64, 70, 1};
+  if (std::hypot(x - 0.72, y - 0.17) < 0.065) return Rgba{60, 64, 70, 1};
   // Platter with its spindle.
   const double r = std::hypot(x - 0.44, y - 0.44);
   if (r < 0.05) return Rgba{90, 95, 100, 1};
