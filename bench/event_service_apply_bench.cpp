@@ -129,7 +129,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.iterations > 0 && !run.error_occurred) seconds_[run.benchmark_name()] = run.real_accumulated_time / run.iterations;
+      if (run.iterations > 0 && !run.error_occurred) seconds_[run.run_name.function_name] = run.real_accumulated_time / run.iterations;
     }
     ConsoleReporter::ReportRuns(runs);
   }
