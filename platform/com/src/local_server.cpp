@@ -1,6 +1,8 @@
 #include "plat/com/local_server.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -91,6 +93,7 @@ struct LocalServer::State {
   LocalServerLimits limits;
   std::filesystem::path path;
   int listen_fd = -1;
+  int lock_fd = -1;  // held for the server's life: one server per class
   bool bound = false;
   std::vector<std::unique_ptr<Connection>> connections;
   std::function<HRESULT()> round_end;
@@ -121,6 +124,7 @@ LocalServer::~LocalServer() {
   state_->connections.clear();
   if (state_->listen_fd >= 0) ::close(state_->listen_fd);
   if (state_->bound) ::unlink(state_->path.c_str());
+  if (state_->lock_fd >= 0) ::close(state_->lock_fd);
   if (state_->factory != nullptr) state_->factory->Release();
 }
 
@@ -136,6 +140,18 @@ HRESULT LocalServer::listen() {
   std::filesystem::create_directories(state_->path.parent_path(), ec);
   if (ec) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
   ::chmod(state_->path.parent_path().c_str(), 0755);
+
+  // Two servers starting at once must not both take the socket: whoever holds
+  // the class's lock owns it. The lock goes with its holder, even a killed one.
+  std::filesystem::path lock_path = state_->path;
+  lock_path.replace_extension(".lock");
+  const int lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lock_fd < 0) return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+  if (::flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(lock_fd);
+    return HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS);
+  }
+  state_->lock_fd = lock_fd;
 
   // A socket file may be left by a server that died; one that answers is alive.
   const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

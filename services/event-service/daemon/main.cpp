@@ -5,11 +5,16 @@
 //   quarl-event-service /UnregServer remove that registration
 #include <signal.h>
 #include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -46,6 +51,25 @@ bool option_is(std::string_view arg, std::string_view name) {
   return true;
 }
 
+// Tells a supervisor that waits for it (systemd's Type=notify, the tests) that
+// the socket is ready: a "READY=1" datagram to $NOTIFY_SOCKET.
+void notify_ready() {
+  const char* target = std::getenv("NOTIFY_SOCKET");
+  if (target == nullptr || *target == '\0') return;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::size_t length = std::strlen(target);
+  if (length >= sizeof(address.sun_path)) return;
+  std::memcpy(address.sun_path, target, length);
+  if (address.sun_path[0] == '@') address.sun_path[0] = '\0';  // abstract namespace
+  const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  static const char kReady[] = "READY=1";
+  ::sendto(fd, kReady, sizeof(kReady) - 1, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&address),
+           static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + length));
+  ::close(fd);
+}
+
 std::u16string own_path() {
   std::error_code ec;
   const auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -80,6 +104,7 @@ int serve() {
       status = 1;
     } else {
       log_line("serving on " + server.socket_path().string());
+      notify_ready();
       server.run(stop_fd);
       log_line("stopping");
     }

@@ -99,6 +99,22 @@ TEST_F(EventServiceDaemonTest, AKilledServiceGivesAPromptFailureNotAHang) {
   EventServiceClient late;
   EXPECT_EQ(late.Connect(), CO_E_SERVER_EXEC_FAILURE);
   EXPECT_EQ(late.ApplySettings(0, 1, 0), E_FAIL);
+
+  // The dead server's socket file does not keep a new one from starting.
+  ASSERT_TRUE(daemon_.start());
+  EventServiceClient after_restart;
+  ASSERT_EQ(after_restart.Connect(), S_OK);
+  EXPECT_EQ(after_restart.ApplySettings(0, 1, 0), S_OK);
+  EXPECT_EQ(ReadDword(u"Enable"), 0u);
+}
+
+TEST_F(EventServiceDaemonTest, ASecondServiceForTheSameMachineDoesNotStart) {
+  event_service::testing::DaemonProcess second{QUARL_EVENT_SERVICE_BIN};
+  EXPECT_FALSE(second.start());
+  SetFeatureAvailable(1);
+  EventServiceClient client;
+  ASSERT_EQ(client.Connect(), S_OK);
+  EXPECT_EQ(client.QueryAvailable(), 1);
 }
 
 TEST_F(EventServiceDaemonTest, TerminationRemovesTheSocket) {
