@@ -28,6 +28,13 @@ const F* handler(const AFX_MSGMAP_ENTRY& e) {
 
 }  // namespace
 
+// Every window offers help and owner drawing its default way, so these
+// defaults are reached even when a derived map names neither.
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+  ON_WM_HELPINFO()
+  ON_WM_DRAWITEM()
+END_MESSAGE_MAP()
+
 WNDPROC AfxGetAfxWndProc() { return &AfxWndProc; }
 
 LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
