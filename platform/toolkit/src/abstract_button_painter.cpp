@@ -1,0 +1,4 @@
+#include "Trv.h"
+
+AbstractButtonPainter::AbstractButtonPainter() = default;
+AbstractButtonPainter::~AbstractButtonPainter() = default;
