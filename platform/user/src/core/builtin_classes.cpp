@@ -1,4 +1,4 @@
-// The classes every process has: dialogs, buttons and tooltips.
+// The classes every process has: dialogs, buttons, static texts and tooltips.
 #include "wm.h"
 
 namespace plat::user {
@@ -7,6 +7,7 @@ void register_builtin_classes() {
   register_dialog_class();
   register_button_class();
   register_tooltip_class();
+  register_static_class();
 }
 
 }  // namespace plat::user

@@ -39,6 +39,48 @@ bool is_auto_radio(HWND h) {
   return w && (w->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
 }
 
+char16_t fold(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c; }
+
+// The letter after a single '&' of a caption ("&&" is a plain '&').
+char16_t mnemonic_of(const std::u16string& text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'&') continue;
+    if (text[i + 1] == u'&') {
+      ++i;
+      continue;
+    }
+    return fold(text[i + 1]);
+  }
+  return 0;
+}
+
+// Alt+letter, or a plain letter when the focused control does not take
+// characters: the control whose caption marks that letter acts as if clicked;
+// a static text passes the focus on to the control after it.
+bool mnemonic(HWND dialog, HWND focus, char16_t ch) {
+  Window* d = wm().find_quiet(dialog);
+  if (!d || ch == 0) return false;
+  const char16_t key = fold(ch);
+  const auto children = d->children;
+  const auto n = children.size();
+  auto start = std::find(children.begin(), children.end(), focus);
+  const std::size_t first = start == children.end() ? 0 : static_cast<std::size_t>(start - children.begin()) + 1;
+  for (std::size_t k = 0; k < n; ++k) {
+    HWND h = children[(first + k) % n];
+    Window* w = wm().find_quiet(h);
+    if (!w || !takes_focus(h) || mnemonic_of(w->text) != key) continue;
+    const LRESULT code = send(h, WM_GETDLGCODE, 0, 0);
+    if (code & DLGC_STATIC) {
+      if (HWND next = GetNextDlgTabItem(dialog, h, FALSE)) send(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+      return true;
+    }
+    send(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(h), TRUE);
+    if (code & DLGC_BUTTON) send(h, BM_CLICK, 0, 0);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
@@ -104,6 +146,15 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
           return TRUE;
         default: break;
       }
+    }
+  }
+  if (msg->message == WM_SYSCHAR || msg->message == WM_CHAR) {
+    HWND focus = msg->hwnd;
+    const LRESULT code = send(focus, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
+    const bool wants = (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) != 0;
+    const auto ch = static_cast<char16_t>(msg->wParam);
+    if ((msg->message == WM_SYSCHAR || (!wants && ch > u' ')) && mnemonic(dialog, focus == dialog ? nullptr : focus, ch)) {
+      return TRUE;
     }
   }
   TranslateMessage(msg);

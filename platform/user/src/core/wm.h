@@ -169,6 +169,7 @@ std::vector<HWND> group_of(HWND control);
 void register_button_class();
 void register_dialog_class();
 void register_tooltip_class();
+void register_static_class();
 // The control a dialog gives the focus to when it is activated.
 void set_dialog_focus(HWND dialog, HWND control);
 void register_builtin_classes();

@@ -18,7 +18,7 @@ using plat::display::EventKind;
 
 namespace {
 
-constexpr int kCheck = 1001, kLow = 1011, kMid = 1012, kHigh = 1013;
+constexpr int kCheck = 1001, kLabel = 1020, kLow = 1011, kMid = 1012, kHigh = 1013;
 
 DialogSpec test_dialog() {
   DialogSpec d;
@@ -29,6 +29,7 @@ DialogSpec test_dialog() {
   const DWORD child = WS_CHILD | WS_VISIBLE;
   d.items = {
       {child | WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, 7, 7, 120, 10, kCheck, 0x80, u"&Enable"},
+      {child | SS_LEFT, 7, 18, 60, 6, kLabel, 0x82, u"&Level:"},
       {child | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 14, 24, 100, 10, kLow, 0x80, u"Low"},
       {child | BS_AUTORADIOBUTTON, 14, 36, 100, 10, kMid, 0x80, u"Mid"},
       {child | BS_AUTORADIOBUTTON, 14, 48, 100, 10, kHigh, 0x80, u"High"},
@@ -191,6 +192,26 @@ TEST_F(DialogTest, SpaceTogglesTheCheckBox) {
     ASSERT_EQ(rec_.commands.size(), 1u);
     EXPECT_EQ(rec_.commands[0].id, kCheck);
   }
+}
+
+TEST_F(DialogTest, MnemonicClicksTheMarkedControl) {
+  HWND dlg = create();
+  SendMessageW(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dlg, IDOK)), TRUE);
+  press(dlg, 'E', plat::display::kAlt, U'e');  // "&Enable"
+  pump(dlg);
+  EXPECT_EQ(focus_id(), kCheck);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, kCheck), BST_CHECKED);
+  ASSERT_EQ(rec_.commands.size(), 1u);
+  EXPECT_EQ(rec_.commands[0].id, kCheck);
+  press(dlg, 'Q', plat::display::kAlt, U'q');  // nobody's letter
+  pump(dlg);
+  EXPECT_EQ(focus_id(), kCheck);
+  EXPECT_EQ(rec_.commands.size(), 1u);
+  press(dlg, 'L', plat::display::kAlt, U'l');  // a label hands the focus to the control after it
+  pump(dlg);
+  EXPECT_EQ(focus_id(), kLow);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, kLow), BST_UNCHECKED);
+  EXPECT_EQ(SendDlgItemMessageW(dlg, kLabel, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
 }
 
 TEST_F(DialogTest, F1SendsHelpAboutTheFocusedControl) {
