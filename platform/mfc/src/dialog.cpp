@@ -34,7 +34,9 @@ INT_PTR CALLBACK AfxDlgProc(HWND hwnd, UINT message, WPARAM, LPARAM lparam) {
   MSG& current = plat::mfc::current_message();
   const MSG saved = current;
   current = MSG{hwnd, message, 0, lparam, 0, POINT{0, 0}};
+  ++plat::mfc::dispatch_depth();
   const BOOL focus_default = dialog->OnInitDialog();
+  --plat::mfc::dispatch_depth();
   current = saved;
   return focus_default;
 }
@@ -48,6 +50,7 @@ INT_PTR CDialog::DoModal() {
   }
   m_nModalResult = -1;
   INT_PTR result = -1;
+  ++plat::mfc::modal_depth();
   if (m_lpDialogTemplate != nullptr) {
     result = DialogBoxIndirectParamW(AfxGetResourceHandle(), m_lpDialogTemplate, parent, AfxDlgProc,
                                      reinterpret_cast<LPARAM>(this));
@@ -61,7 +64,8 @@ INT_PTR CDialog::DoModal() {
     if (m_hWnd != nullptr) Detach();
   }
   m_nModalResult = static_cast<int>(result);
-  AfxDeleteTempMaps();
+  // The end of the outermost dialog is idle time for the framework.
+  if (--plat::mfc::modal_depth() == 0 && plat::mfc::dispatch_depth() == 0) AfxDeleteTempMaps();
   return result;
 }
 

@@ -27,6 +27,8 @@ struct ThreadState {
   std::map<HWND, WNDPROC> original_procs;
   MSG current{};
   bool app_loop = false;
+  int dispatch_depth = 0;
+  int modal_depth = 0;
 };
 
 ThreadState& state() {
@@ -50,6 +52,8 @@ void forget_original_proc(HWND hwnd) { state().original_procs.erase(hwnd); }
 
 MSG& current_message() { return state().current; }
 bool& app_loop_running() { return state().app_loop; }
+int& dispatch_depth() { return state().dispatch_depth; }
+int& modal_depth() { return state().modal_depth; }
 
 }  // namespace plat::mfc
 

@@ -74,6 +74,12 @@ void forget_original_proc(HWND hwnd);
 // The message the innermost AfxCallWndProc of this thread is handling.
 MSG& current_message();
 
+// How many framework window procedures and modal dialogs are running on this
+// thread: temporaries are freed only when none is, as a caller further up
+// may still hold one.
+int& dispatch_depth();
+int& modal_depth();
+
 // Whether the application's message loop (CWinThread::Run) is running.
 bool& app_loop_running();
 

@@ -53,7 +53,9 @@ LRESULT AfxCallWndProc(CWnd* wnd, HWND hwnd, UINT message, WPARAM wparam, LPARAM
   MSG& current = plat::mfc::current_message();
   const MSG saved = current;
   current = MSG{hwnd, message, wparam, lparam, 0, POINT{0, 0}};
+  ++plat::mfc::dispatch_depth();
   const LRESULT result = wnd->WindowProc(message, wparam, lparam);
+  --plat::mfc::dispatch_depth();
   current = saved;
   if (message == WM_NCDESTROY && wnd->m_hWnd == hwnd) wnd->OnFinalDestroy();
   return result;
@@ -62,7 +64,6 @@ LRESULT AfxCallWndProc(CWnd* wnd, HWND hwnd, UINT message, WPARAM wparam, LPARAM
 void CWnd::OnFinalDestroy() {
   HWND hwnd = m_hWnd;
   plat::mfc::window_map().remove_permanent(hwnd, this);
-  plat::mfc::window_map().remove_temporaries_of(hwnd);
   plat::mfc::forget_original_proc(hwnd);
   m_hWnd = nullptr;
   m_pfnSuper = nullptr;

@@ -206,6 +206,21 @@ TEST_F(MfcDialog, MissingTemplateFailsAndEndingInInitDialogNeverShows) {
   EXPECT_TRUE(backend().windows().empty());
 }
 
+TEST_F(MfcDialog, NestedDialogLeavesTheCallersTemporariesAlone) {
+  ScriptDialog outer;
+  bool still_usable = false;
+  outer.script = [&](ScriptDialog& d) {
+    CWnd* other = d.GetDlgItem(kOther);  // a temporary: the control is not bound
+    ScriptDialog inner;
+    inner.end_in_init = true;
+    inner.DoModal();
+    still_usable = other->m_hWnd == ::GetDlgItem(d.m_hWnd, kOther) && other->GetDlgCtrlID() == kOther;
+    d.EndDialog(IDOK);
+  };
+  EXPECT_EQ(outer.DoModal(), IDOK);
+  EXPECT_TRUE(still_usable);
+}
+
 TEST_F(MfcDialog, ToolTipRequestsReachTheNotifyRangeHandler) {
   ScriptDialog dlg;
   dlg.tip_text = u"About the other button";
