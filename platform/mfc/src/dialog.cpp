@@ -31,14 +31,9 @@ INT_PTR CALLBACK AfxDlgProc(HWND hwnd, UINT message, WPARAM, LPARAM lparam) {
   if (dialog == nullptr) return TRUE;
   // From here on every message goes through the dialog's message map.
   if (dialog->m_hWnd != hwnd && !dialog->SubclassWindow(hwnd)) return TRUE;
-  MSG& current = plat::mfc::current_message();
-  const MSG saved = current;
-  current = MSG{hwnd, message, 0, lparam, 0, POINT{0, 0}};
-  ++plat::mfc::dispatch_depth();
-  const BOOL focus_default = dialog->OnInitDialog();
-  --plat::mfc::dispatch_depth();
-  current = saved;
-  return focus_default;
+  const plat::mfc::CurrentMessageScope current(MSG{hwnd, message, 0, lparam, 0, POINT{0, 0}});
+  const plat::mfc::DepthScope depth(plat::mfc::dispatch_depth());
+  return dialog->OnInitDialog();
 }
 
 INT_PTR CDialog::DoModal() {
@@ -50,13 +45,15 @@ INT_PTR CDialog::DoModal() {
   }
   m_nModalResult = -1;
   INT_PTR result = -1;
-  ++plat::mfc::modal_depth();
-  if (m_lpDialogTemplate != nullptr) {
-    result = DialogBoxIndirectParamW(AfxGetResourceHandle(), m_lpDialogTemplate, parent, AfxDlgProc,
-                                     reinterpret_cast<LPARAM>(this));
-  } else if (m_lpszTemplateName != nullptr) {
-    result = DialogBoxParamW(AfxGetResourceHandle(), m_lpszTemplateName, parent, AfxDlgProc,
-                             reinterpret_cast<LPARAM>(this));
+  {
+    const plat::mfc::DepthScope modal(plat::mfc::modal_depth());
+    if (m_lpDialogTemplate != nullptr) {
+      result = DialogBoxIndirectParamW(AfxGetResourceHandle(), m_lpDialogTemplate, parent, AfxDlgProc,
+                                       reinterpret_cast<LPARAM>(this));
+    } else if (m_lpszTemplateName != nullptr) {
+      result = DialogBoxParamW(AfxGetResourceHandle(), m_lpszTemplateName, parent, AfxDlgProc,
+                               reinterpret_cast<LPARAM>(this));
+    }
   }
   // The window is gone; make sure nothing still points at it.
   if (m_hWnd != nullptr) {
@@ -65,7 +62,7 @@ INT_PTR CDialog::DoModal() {
   }
   m_nModalResult = static_cast<int>(result);
   // The end of the outermost dialog is idle time for the framework.
-  if (--plat::mfc::modal_depth() == 0 && plat::mfc::dispatch_depth() == 0) AfxDeleteTempMaps();
+  if (plat::mfc::modal_depth() == 0 && plat::mfc::dispatch_depth() == 0) AfxDeleteTempMaps();
   return result;
 }
 

@@ -80,6 +80,30 @@ MSG& current_message();
 int& dispatch_depth();
 int& modal_depth();
 
+// Counts one level of `depth` for its lifetime, exceptions included.
+class DepthScope {
+ public:
+  explicit DepthScope(int& depth) : depth_(depth) { ++depth_; }
+  ~DepthScope() { --depth_; }
+  DepthScope(const DepthScope&) = delete;
+  DepthScope& operator=(const DepthScope&) = delete;
+
+ private:
+  int& depth_;
+};
+
+// Makes `message` the current one for its lifetime.
+class CurrentMessageScope {
+ public:
+  explicit CurrentMessageScope(const MSG& message) : saved_(current_message()) { current_message() = message; }
+  ~CurrentMessageScope() { current_message() = saved_; }
+  CurrentMessageScope(const CurrentMessageScope&) = delete;
+  CurrentMessageScope& operator=(const CurrentMessageScope&) = delete;
+
+ private:
+  MSG saved_;
+};
+
 // Whether the application's message loop (CWinThread::Run) is running.
 bool& app_loop_running();
 

@@ -50,13 +50,12 @@ LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
 }
 
 LRESULT AfxCallWndProc(CWnd* wnd, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  MSG& current = plat::mfc::current_message();
-  const MSG saved = current;
-  current = MSG{hwnd, message, wparam, lparam, 0, POINT{0, 0}};
-  ++plat::mfc::dispatch_depth();
-  const LRESULT result = wnd->WindowProc(message, wparam, lparam);
-  --plat::mfc::dispatch_depth();
-  current = saved;
+  LRESULT result = 0;
+  {
+    const plat::mfc::CurrentMessageScope current(MSG{hwnd, message, wparam, lparam, 0, POINT{0, 0}});
+    const plat::mfc::DepthScope depth(plat::mfc::dispatch_depth());
+    result = wnd->WindowProc(message, wparam, lparam);
+  }
   if (message == WM_NCDESTROY && wnd->m_hWnd == hwnd) wnd->OnFinalDestroy();
   return result;
 }
