@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "afxdlgs.h"
+#include "plat/utf16.h"
+#include "shellapi.h"
 #include "mfc_fixture.h"
 
 using namespace mfc_test;
@@ -335,4 +337,20 @@ TEST(MfcStringTable, LoadStringTakesTheWholeText) {
   CString formatted;
   formatted.Format(3u, 2, u"three");
   EXPECT_EQ(formatted, u"2 of three");
+}
+
+TEST_F(MfcDialog, HelpCommandOpensTheApplicationsHelpFile) {
+  CWinApp app;
+  app.InitApplicationPaths();
+  const CString path(app.m_pszHelpFilePath);
+  EXPECT_TRUE(path.view().ends_with(u"/platform_mfc_window_tests.chm")) << plat::to_utf8(path.view());
+  EXPECT_EQ(CString(app.m_pszExeName), u"platform_mfc_window_tests");
+  ScriptDialog dlg;
+  dlg.script = [&](ScriptDialog& d) {
+    d.OnHelp();  // nobody answers WM_COMMANDHELP: the application's help
+    d.EndDialog(IDOK);
+  };
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  // The help file of a test program does not exist: the desktop is not asked.
+  EXPECT_EQ(app.LastHelpResult(), SE_ERR_FNF);
 }
