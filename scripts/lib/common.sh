@@ -2,7 +2,7 @@
 # (one list per area in scripts/packages/*.txt).
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-BUILD="$ROOT/build"
+BUILD="${BUILD:-$ROOT/build}"
 BUILD_ASAN="$ROOT/build-asan"
 JOBS="${JOBS:-2}"
 
@@ -41,7 +41,11 @@ configure() {
   fi
 }
 
+# build <build dir> [targets...]: everything, or only the targets named.
 build() {
-  cmake --build "$1" -j"$JOBS" 2>&1 | grep -v -E '^\[ *[0-9]+%\] (Building|Linking|Built)|^Consolidate|^Scanning|^Dependee' || true
+  local dir="$1"; shift
+  local targets=()
+  [ "$#" -gt 0 ] && targets=(--target "$@")
+  cmake --build "$dir" -j"$JOBS" "${targets[@]}" 2>&1 | grep -v -E '^\[ *[0-9]+%\] (Building|Linking|Built)|^Consolidate|^Scanning|^Dependee' || true
   [ "${PIPESTATUS[0]}" -eq 0 ]
 }

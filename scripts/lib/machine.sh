@@ -50,4 +50,13 @@ start_service() {
   echo "== starting the event service (log: $SERVICE_LOG)"
   nohup "$SERVICE" >>"$SERVICE_LOG" 2>&1 &
   echo $! >"$SERVICE_PIDFILE"
+  # The applet asks the service at once: wait until it listens.
+  local socket="$MACHINE_ROOT/com/{301AB3CF-48BA-4234-9D63-3378BE356C6C}.sock" i
+  for i in $(seq 100); do
+    [ -S "$socket" ] && return 0
+    service_running || break
+    sleep 0.05
+  done
+  echo "The event service did not start (see $SERVICE_LOG)" >&2
+  return 1
 }
