@@ -179,3 +179,20 @@ TEST_F(MessageMap, WindowDestroyedFirstDetachesItsObject) {
   EXPECT_EQ(wnd.m_hWnd, nullptr);
   EXPECT_EQ(CWnd::FromHandlePermanent(child_), nullptr);
 }
+
+TEST_F(MessageMap, DetachedWindowKeepsItsOriginalBehaviour) {
+  DerivedWnd wnd;
+  ASSERT_TRUE(wnd.SubclassWindow(top_));
+  EXPECT_EQ(wnd.Detach(), top_);  // the framework's procedure stays in place
+  original_.clear();
+  SendMessageW(top_, WM_KEYDOWN, VK_F5, 1);
+  EXPECT_TRUE(wnd.log.empty());
+  EXPECT_EQ(original_, std::vector<UINT>{WM_KEYDOWN});
+  // Another object can take the window over and still reach the original.
+  DerivedWnd next;
+  ASSERT_TRUE(next.SubclassWindow(top_));
+  original_.clear();
+  SendMessageW(top_, WM_KEYDOWN, VK_F5, 1);
+  EXPECT_EQ(next.log.size(), 1u);
+  EXPECT_EQ(original_, std::vector<UINT>{WM_KEYDOWN});
+}
