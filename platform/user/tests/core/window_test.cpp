@@ -289,3 +289,45 @@ TEST_F(WindowTest, OwnerDrawnButtonAsksItsParentToDraw) {
   EXPECT_EQ(drawn.back().itemState & ODS_DISABLED, static_cast<UINT>(ODS_DISABLED));
   g_drawn = nullptr;
 }
+
+namespace {
+
+std::vector<Seen>* g_mouse = nullptr;
+LRESULT CALLBACK mouse_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (g_mouse && (msg == WM_MOUSEMOVE || msg == WM_MOUSELEAVE)) g_mouse->push_back({hwnd, msg});
+  if (msg == WM_MOUSEMOVE) {
+    TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, hwnd, 0};
+    TrackMouseEvent(&tme);
+  }
+  return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+}  // namespace
+
+TEST_F(WindowTest, MouseLeaveReachesATrackingWindowOnce) {
+  register_class(u"MouseTracking", mouse_proc);
+  make_pair(u"MouseTracking");
+  std::vector<Seen> seen;
+  g_mouse = &seen;
+  using plat::display::EventKind;
+  mouse(parent_, EventKind::MouseMove, POINT{60, 30});  // over the child
+  mouse(parent_, EventKind::MouseMove, POINT{62, 31});
+  mouse(parent_, EventKind::MouseMove, POINT{10, 10});  // over the parent
+  pump();
+  plat::display::Event gone;
+  gone.kind = EventKind::MouseLeave;
+  gone.window = backend_window(parent_);
+  backend().inject(gone);
+  pump();
+  g_mouse = nullptr;
+  const std::vector<std::pair<HWND, UINT>> expected = {{child_, WM_MOUSEMOVE},
+                                                       {child_, WM_MOUSEMOVE},
+                                                       {child_, WM_MOUSELEAVE},
+                                                       {parent_, WM_MOUSEMOVE},
+                                                       {parent_, WM_MOUSELEAVE}};
+  ASSERT_EQ(seen.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(seen[i].hwnd, expected[i].first) << i;
+    EXPECT_EQ(seen[i].msg, expected[i].second) << i;
+  }
+}
