@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "applet_machine.h"
+#include "plat/display/png.h"
 #include "plat/gdi/surface.h"
 #include "plat/testing/xvfb.h"
 #include "wingdi.h"
@@ -255,6 +256,27 @@ TEST_F(AppletTest, F1OpensTheHelpFileBesideTheExecutableInItsFolder) {
   std::getline(lines, cwd);
   EXPECT_EQ(document, (bin / "VUZUreraravav.chm").string());
   EXPECT_EQ(std::filesystem::path(cwd), bin);
+}
+
+TEST_F(AppletTest, WithoutADisplayTheFirstFrameGoesToTheSnapshotFileAndTheDialogCloses) {
+  std::unique_ptr<Process> applet;
+  const unsigned long window = open(applet);
+  ASSERT_NE(window, 0u);
+  const std::optional<plat::gdi::Surface> on_x = screenshot(display, window);
+  ASSERT_TRUE(on_x);
+  key(display, window, "Escape");
+  ASSERT_EQ(applet->wait_exit(20), 0);
+
+  const std::filesystem::path png = machine.root() / "snapshot.png";
+  Process headless({APPLET_EXE}, {{"DISPLAY", ""}, {"SNAPSHOT_PNG", png.string()}});
+  EXPECT_EQ(headless.wait_exit(20), 0);  // closed as by the window manager, without a click
+  const std::optional<plat::gdi::Surface> shot = plat::display::read_png(png);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->width, 485);
+  EXPECT_EQ(shot->height, 344);
+  // The same frame as on the X server, children included.
+  EXPECT_EQ(shot->pixels, on_x->pixels);
+  EXPECT_EQ(machine.dword(kSettingsKey, "Sense"), 0u);
 }
 
 // The group label as the platform draws it in the given font, on body colour.
