@@ -49,3 +49,11 @@ build() {
   cmake --build "$dir" -j"$JOBS" "${targets[@]}" 2>&1 | grep -v -E '^\[ *[0-9]+%\] (Building|Linking|Built)|^Consolidate|^Scanning|^Dependee' || true
   [ "${PIPESTATUS[0]}" -eq 0 ]
 }
+
+# The fuzzers' own build: clang with libFuzzer and the sanitizers (fuzz/CMakeLists.txt).
+BUILD_FUZZ="$ROOT/build-fuzz"
+configure_fuzz() {
+  if [ ! -f "$BUILD_FUZZ/CMakeCache.txt" ]; then
+    CC=clang CXX=clang++ cmake -S "$ROOT/fuzz" -B "$BUILD_FUZZ" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+}
