@@ -192,19 +192,26 @@ std::optional<plat::gdi::Surface> screenshot(const std::string& display, unsigne
 }
 
 unsigned long wait_for_dialog(const std::string& display, double seconds) {
+  // Painted: both band lines are drawn, and the whole frame stays the same
+  // between two looks (every child has been presented too).
+  const auto painted = [](const std::optional<plat::gdi::Surface>& shot) {
+    return shot && shot->width > 100 && shot->height > 291 && shot->at(100, 41) == 0x829C6Eu &&
+           shot->at(100, 291) == 0x747980u;
+  };
   unsigned long window = 0;
-  eventually(
+  std::optional<plat::gdi::Surface> previous;
+  const bool ready = eventually(
       [&] {
         const std::vector<std::string> ids = find_windows(display, kTitle);
         if (ids.empty()) return false;
         window = std::stoul(ids.front());
-        // Painted: the line under the header band is drawn.
-        const std::optional<plat::gdi::Surface> shot = screenshot(display, window);
-        return shot && shot->width > 100 && shot->height > 41 && shot->at(100, 41) == 0x829C6Eu;
+        std::optional<plat::gdi::Surface> shot = screenshot(display, window);
+        const bool stable = painted(shot) && previous && previous->pixels == shot->pixels;
+        previous = std::move(shot);
+        return stable;
       },
       seconds);
-  const std::optional<plat::gdi::Surface> shot = window ? screenshot(display, window) : std::nullopt;
-  return shot && shot->height > 41 && shot->at(100, 41) == 0x829C6Eu ? window : 0;
+  return ready ? window : 0;
 }
 
 void click(const std::string& display, unsigned long window, int x, int y) {
