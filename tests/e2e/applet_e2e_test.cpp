@@ -164,8 +164,20 @@ TEST_F(AppletTest, ClearingAndRecheckingEnableTurnsAStored5Into1) {
   std::unique_ptr<Process> applet;
   const unsigned long window = open(applet);
   ASSERT_NE(window, 0u);
+  // Stored 5 shows checked but with a grey label; the colour follows each
+  // click at once.
+  const Region label{49, 76, 200, 92};
+  const auto label_in = [&](std::uint32_t colour, std::uint32_t absent) {
+    return eventually([&] {
+      const std::optional<plat::gdi::Surface> shot = screenshot(display, window);
+      return shot && count(*shot, label, colour) > 0 && count(*shot, label, absent) == 0;
+    });
+  };
+  EXPECT_TRUE(label_in(kGrey, kBlack));
   press(window, kEnableBox);
+  EXPECT_TRUE(label_in(kGrey, kBlack));
   press(window, kEnableBox);
+  EXPECT_TRUE(label_in(kBlack, kGrey));
   press(window, kApply);
   EXPECT_TRUE(registry_holds("Enable", 1));
 }
