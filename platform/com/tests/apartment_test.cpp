@@ -52,7 +52,7 @@ TEST(ApartmentTest, AnswersFollowTheThreadsHistory) {
   }
 }
 
-TEST(SecurityTest, OncePerProcessAndOnlyInsideAnApartment) {
+TEST(ComSecurityTest, OncePerProcessAndOnlyInsideAnApartment) {
   const auto child = plat::testing::run_in_child([] {
     if (CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_DEFAULT, RPC_C_IMP_LEVEL_IMPERSONATE,
                              nullptr, EOAC_NONE, nullptr) != CO_E_NOTINITIALIZED)

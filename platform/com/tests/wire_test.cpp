@@ -19,7 +19,7 @@ std::vector<std::byte> Header(std::uint32_t magic, std::uint16_t version, std::u
   return w.take();
 }
 
-TEST(FrameTest, DecodesHeadersAsSoonAsTheyCanBeJudged) {
+TEST(WireFrameTest, DecodesHeadersAsSoonAsTheyCanBeJudged) {
   const std::vector<std::byte> body = {std::byte{1}, std::byte{2}, std::byte{3}};
   const std::vector<std::byte> frame = encode_frame(FrameType::Call, body);
   ASSERT_EQ(frame.size(), kHeaderSize + 3);
@@ -104,7 +104,7 @@ bool ReadSample(std::span<const std::byte> body, bool check_values) {
   return ok;
 }
 
-TEST(ReaderTest, RoundTripsAndRefusesEveryTruncation) {
+TEST(WireReaderTest, RoundTripsAndRefusesEveryTruncation) {
   const std::vector<std::byte> body = SampleBody();
   EXPECT_TRUE(ReadSample(body, true));
   for (std::size_t n = 0; n < body.size(); ++n) {
@@ -115,7 +115,7 @@ TEST(ReaderTest, RoundTripsAndRefusesEveryTruncation) {
   EXPECT_FALSE(ReadSample(longer, false));  // trailing bytes are an error too
 }
 
-TEST(ReaderTest, RefusesArraysAndStringsTheFrameCannotHold) {
+TEST(WireReaderTest, RefusesArraysAndStringsTheFrameCannotHold) {
   const struct {
     const char* what;
     std::vector<std::uint32_t> words;  // after the variant type

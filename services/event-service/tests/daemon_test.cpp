@@ -46,7 +46,7 @@ std::u16string LocalServerPath() {
   return buffer;
 }
 
-class DaemonTest : public ::testing::Test {
+class EventServiceProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_GE(CoInitializeEx(nullptr, COINIT_MULTITHREADED), 0);
@@ -106,7 +106,7 @@ HRESULT Invoke(IEventService* service, const FeatureCall& c) {
   return hr;
 }
 
-TEST_F(DaemonTest, RegistrationNamesTheRunningExecutable) {
+TEST_F(EventServiceProcessTest, RegistrationNamesTheRunningExecutable) {
   EXPECT_EQ(plat::to_utf8(LocalServerPath()), std::filesystem::canonical(QUARL_EVENT_SERVICE_BIN).string());
   ASSERT_EQ(event_service::testing::run_and_wait(QUARL_EVENT_SERVICE_BIN, "/UnregServer"), 0);
   EXPECT_EQ(LocalServerPath(), u"");
@@ -115,7 +115,7 @@ TEST_F(DaemonTest, RegistrationNamesTheRunningExecutable) {
             REGDB_E_CLASSNOTREG);
 }
 
-TEST_F(DaemonTest, EveryMalformedCallIsRefusedAndWritesNothing) {
+TEST_F(EventServiceProcessTest, EveryMalformedCallIsRefusedAndWritesNothing) {
   using Spoil = std::function<void(FeatureCall&)>;
   const std::vector<std::pair<const char*, Spoil>> cases = {
       {"null feature id", [](FeatureCall& c) { c.id_pointer = false; }},
@@ -190,7 +190,7 @@ std::optional<std::vector<std::byte>> ReadUntilClosed(int fd) {
   }
 }
 
-TEST_F(DaemonTest, GarbageGetsAnErrorAndAHangUpWhileOthersAreServed) {
+TEST_F(EventServiceProcessTest, GarbageGetsAnErrorAndAHangUpWhileOthersAreServed) {
   using plat::com::wire::kMagic;
   const std::vector<std::pair<const char*, std::vector<std::byte>>> garbage = {
       {"text", Bytes({'G', 'E', 'T', ' ', '/', ' ', 'H', 'T', 'T', 'P', '/', '1', '.', '1', '\r', '\n'})},
@@ -237,7 +237,7 @@ TEST_F(DaemonTest, GarbageGetsAnErrorAndAHangUpWhileOthersAreServed) {
   ::close(halfway);
 }
 
-TEST_F(DaemonTest, ACallBeforeActivationIsAnsweredWithoutEndingTheConnection) {
+TEST_F(EventServiceProcessTest, ACallBeforeActivationIsAnsweredWithoutEndingTheConnection) {
   plat::com::wire::Writer body;
   body.guid(IID_IEventService);
   body.u32(29);

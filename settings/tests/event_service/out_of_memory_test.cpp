@@ -25,7 +25,7 @@ BSTR SysAllocString(const OLECHAR* psz) {
 
 namespace {
 
-class OutOfMemoryTest : public ::testing::Test {
+class EventServiceClientOutOfMemoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_GE(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), 0);
@@ -56,7 +56,7 @@ bool RaisesOutOfMemory(F body) {
   return false;
 }
 
-TEST_F(OutOfMemoryTest, ConnectRaisesAndKeepsTheCreatedReference) {
+TEST_F(EventServiceClientOutOfMemoryTest, ConnectRaisesAndKeepsTheCreatedReference) {
   EventServiceClient client;
   g_failures_left = 1;
   EXPECT_TRUE(RaisesOutOfMemory([&] { client.Connect(); }));
@@ -67,7 +67,7 @@ TEST_F(OutOfMemoryTest, ConnectRaisesAndKeepsTheCreatedReference) {
   EXPECT_TRUE(service_.registrations.empty());
 }
 
-TEST_F(OutOfMemoryTest, QueriesAndAppliesRaiseBeforeAnyCall) {
+TEST_F(EventServiceClientOutOfMemoryTest, QueriesAndAppliesRaiseBeforeAnyCall) {
   EventServiceClient client;
   ASSERT_EQ(client.Connect(), S_OK);
   g_failures_left = 1;
