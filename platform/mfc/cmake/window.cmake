@@ -19,7 +19,7 @@ file(GLOB _mfc_window_tests CONFIGURE_DEPENDS ${_mfc_tests}/window/*_test.cpp)
 if(_mfc_window_tests)
   quarl_part_tests(platform_mfc_window ${_mfc_window_tests})
   quarl_add_resources(platform_mfc_window_tests ${_mfc_tests}/window/test_dialogs.rc)
-  target_include_directories(platform_mfc_window_tests PRIVATE ${_mfc_tests}/window)
+  target_include_directories(platform_mfc_window_tests PRIVATE ${_mfc_tests}/window ${_mfc_src})
 
   # A program on the framework's own entry point, run by the tests as a child.
   add_executable(mfc_entry_probe ${_mfc_tests}/window/entry_probe.cpp)

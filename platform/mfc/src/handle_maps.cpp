@@ -55,6 +55,16 @@ bool& app_loop_running() { return state().app_loop; }
 int& dispatch_depth() { return state().dispatch_depth; }
 int& modal_depth() { return state().modal_depth; }
 
+void delete_dead_temporaries() {
+  window_map().delete_dead_temporaries([](const void* h) { return !IsWindow(static_cast<HWND>(const_cast<void*>(h))); });
+  dc_map().delete_dead_temporaries([](const void* h) { return GetObjectType(const_cast<void*>(h)) == 0; });
+  gdi_map().delete_dead_temporaries([](const void* h) { return GetObjectType(const_cast<void*>(h)) == 0; });
+}
+
+std::size_t temporary_count() {
+  return window_map().temporary_count() + dc_map().temporary_count() + gdi_map().temporary_count();
+}
+
 }  // namespace plat::mfc
 
 void AfxDeleteTempMaps() {

@@ -44,6 +44,18 @@ class HandleMap {
     temporaries_.clear();
     for (auto& [key, object] : doomed) release(*object);
   }
+  // Frees the temporaries whose handle no longer names anything.
+  template <class IsDead>
+  void delete_dead_temporaries(IsDead is_dead) {
+    for (auto it = temporaries_.begin(); it != temporaries_.end();) {
+      if (is_dead(it->first.first)) {
+        release(*it->second);
+        it = temporaries_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
   std::size_t temporary_count() const { return temporaries_.size(); }
 
  private:
@@ -103,6 +115,15 @@ class CurrentMessageScope {
  private:
   MSG saved_;
 };
+
+// Frees temporaries of windows, DCs and GDI objects that are gone. Called
+// whenever a message dispatched by a running loop (a modal dialog's or the
+// application's) is done: a handle created and dropped per message (a paint's
+// DC) would otherwise pile up until the loop ends.
+void delete_dead_temporaries();
+
+// Temporaries of all kinds alive on this thread.
+std::size_t temporary_count();
 
 // Whether the application's message loop (CWinThread::Run) is running.
 bool& app_loop_running();

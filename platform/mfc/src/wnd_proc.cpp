@@ -56,7 +56,13 @@ LRESULT AfxCallWndProc(CWnd* wnd, HWND hwnd, UINT message, WPARAM wparam, LPARAM
     const plat::mfc::DepthScope depth(plat::mfc::dispatch_depth());
     result = wnd->WindowProc(message, wparam, lparam);
   }
+  const bool outermost = plat::mfc::dispatch_depth() == 0;
   if (message == WM_NCDESTROY && wnd->m_hWnd == hwnd) wnd->OnFinalDestroy();
+  // Code suspended in a loop (DoModal, Run) gave up its temporaries to the
+  // loop's end anyway; dead ones can go now.
+  if (outermost && (plat::mfc::modal_depth() > 0 || plat::mfc::app_loop_running())) {
+    plat::mfc::delete_dead_temporaries();
+  }
   return result;
 }
 

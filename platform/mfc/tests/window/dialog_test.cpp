@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "afxdlgs.h"
+#include "handle_maps.h"
 #include "plat/utf16.h"
 #include "shellapi.h"
 #include "mfc_fixture.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr UINT kRunScript = WM_APP + 1;
 constexpr UINT kAfterTip = WM_APP + 2;
+constexpr UINT kWrapDc = WM_APP + 3;
 constexpr UINT_PTR kGuardTimer = 77;
 
 // A button with a message map of its own: its messages reach it once bound.
@@ -101,6 +103,14 @@ class ScriptDialog : public CDialog {
     if (script) script(*this);
     return 0;
   }
+  // Wraps a DC that is gone when the message is done, as painting code does.
+  afx_msg LRESULT OnWrapDc(WPARAM, LPARAM) {
+    HDC hdc = ::GetDC(m_hWnd);
+    CDC* dc = CDC::FromHandle(hdc);
+    dc->SetBkMode(TRANSPARENT);
+    ::ReleaseDC(m_hWnd, hdc);
+    return 0;
+  }
   afx_msg LRESULT OnAfterTip(WPARAM, LPARAM) {
     if (after_tip) after_tip(*this);
     return 0;
@@ -123,6 +133,7 @@ BEGIN_MESSAGE_MAP(ScriptDialog, CDialog)
   ON_WM_TIMER()
   ON_MESSAGE(kRunScript, &ScriptDialog::OnRunScript)
   ON_MESSAGE(kAfterTip, &ScriptDialog::OnAfterTip)
+  ON_MESSAGE(kWrapDc, &ScriptDialog::OnWrapDc)
   ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, &ScriptDialog::OnToolTipText)
 END_MESSAGE_MAP()
 
@@ -221,6 +232,23 @@ TEST_F(MfcDialog, NestedDialogLeavesTheCallersTemporariesAlone) {
   };
   EXPECT_EQ(outer.DoModal(), IDOK);
   EXPECT_TRUE(still_usable);
+}
+
+TEST_F(MfcDialog, TemporariesOfGoneHandlesDoNotPileUpInTheModalLoop) {
+  ScriptDialog dlg;
+  std::size_t before = 0, after = 0;
+  dlg.script = [&](ScriptDialog& d) {
+    before = plat::mfc::temporary_count();
+    for (int i = 0; i < 40; ++i) d.PostMessage(kWrapDc);
+    d.PostMessage(kAfterTip);
+  };
+  dlg.after_tip = [&](ScriptDialog& d) {
+    after = plat::mfc::temporary_count();
+    d.EndDialog(IDOK);
+  };
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_LE(after, before + 1);  // at most the last message's, not one per message
+  EXPECT_EQ(plat::mfc::temporary_count(), 0u);  // the dialog's end frees the rest
 }
 
 TEST_F(MfcDialog, ToolTipRequestsReachTheNotifyRangeHandler) {
