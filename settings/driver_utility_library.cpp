@@ -73,6 +73,10 @@ bool DriverUtilityLibrary::Bind() {
     return false;
   }
 
+  // Only an absolute path names one file: a bare or relative name would let the
+  // loader pick a library of that name from LD_LIBRARY_PATH or the working
+  // directory of whoever runs the applet.
+  if (path[0] != u'/') return false;
   // The path is used exactly as stored: REG_EXPAND_SZ is not expanded.
   module = LoadLibraryW(path);
   if (module == nullptr) return false;
