@@ -10,6 +10,7 @@
 #include "fuzz_machine.h"
 #include "plat/com/marshal.h"
 #include "plat/com/wire.h"
+#include "plat/registry/batch.h"
 
 namespace {
 
@@ -22,6 +23,10 @@ struct Service {
 
   Service() {
     fuzz::machine();
+    // The feature is available, so that a well-formed apply reaches the store.
+    const auto available = plat::registry::Operation::set_dword(event_service::kFeaturesKey,
+                                                                 event_service::kStorageProtectName, 1);
+    if (plat::registry::write_batch({&available, 1}) != ERROR_SUCCESS) std::abort();
     auto* factory = event_service::EventServiceFactory::create(state);
     void* created = nullptr;
     if (FAILED(factory->CreateInstance(nullptr, IID_IEventService, &created))) std::abort();
