@@ -6,7 +6,9 @@
 // - A CWnd is "permanent" for its HWND from Attach/SubclassWindow (or creation
 //   through the framework) until Detach or the window's WM_NCDESTROY.
 //   FromHandle of any other window gives a temporary wrapper that the
-//   framework frees at idle time (AfxDeleteTempMaps): never keep it.
+//   framework frees at idle time (AfxDeleteTempMaps; the end of the outermost
+//   DoModal counts as idle), and as soon as its handle is gone once a
+//   message of a running loop is done: never keep it.
 // - GDI wrappers own their handle (the destructor deletes it) unless they are
 //   temporaries from FromHandle or SelectObject, which never delete anything.
 // - Message-map handlers are reached only after the HWND is attached and its
