@@ -121,7 +121,8 @@ TEST_P(ButtonRow, LaidOutInTheGrownStrip) {
     CRect client;
     d.GetClientRect(&client);
     EXPECT_EQ(client.Width(), c.client.cx);
-    EXPECT_EQ(client.Height(), d.client_height_before + 53);
+    EXPECT_EQ(d.client_height_before, c.client.cy);
+    EXPECT_EQ(client.Height(), c.client.cy + 53);
     EXPECT_EQ(d.ButtonWidth(), c.width);
     std::size_t n = 0;
     for (int i = 0; i < 5; ++i) {
