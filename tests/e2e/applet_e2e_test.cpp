@@ -167,17 +167,20 @@ TEST_F(AppletTest, ClearingAndRecheckingEnableTurnsAStored5Into1) {
   // Stored 5 shows checked but with a grey label; the colour follows each
   // click at once.
   const Region label{49, 76, 200, 92};
-  const auto label_in = [&](std::uint32_t colour, std::uint32_t absent) {
+  // Black text has edge pixels of exactly the grey (a fifth of black over the
+  // body colour), so only grey text is told by the absence of black.
+  const auto label_is = [&](bool black) {
     return eventually([&] {
       const std::optional<plat::gdi::Surface> shot = screenshot(display, window);
-      return shot && count(*shot, label, colour) > 0 && count(*shot, label, absent) == 0;
+      return shot && (black ? count(*shot, label, kBlack) > 0
+                            : count(*shot, label, kGrey) > 0 && count(*shot, label, kBlack) == 0);
     });
   };
-  EXPECT_TRUE(label_in(kGrey, kBlack));
+  EXPECT_TRUE(label_is(false));
   press(window, kEnableBox);
-  EXPECT_TRUE(label_in(kGrey, kBlack));
+  EXPECT_TRUE(label_is(false));
   press(window, kEnableBox);
-  EXPECT_TRUE(label_in(kBlack, kGrey));
+  EXPECT_TRUE(label_is(true));
   press(window, kApply);
   EXPECT_TRUE(registry_holds("Enable", 1));
 }
