@@ -138,6 +138,22 @@ TEST_F(AppletTest, HighThenApplyStoresSense1AndOkWithApplyDisabledSendsNothing) 
   EXPECT_EQ(machine.dword(kSettingsKey, "Sense"), 2u);
 }
 
+TEST_F(AppletTest, EnableZeroLeavesTheRadiosAndTheBalloonBoxDisabled) {
+  machine.set_dword(kSettingsKey, "Enable", 0);
+  std::unique_ptr<Process> applet;
+  const unsigned long window = open(applet);
+  ASSERT_NE(window, 0u);
+  // Clicks on disabled controls change nothing, so Apply stays disabled too.
+  press(window, kHighRadio);
+  press(window, kBalloonBoxFull);
+  press(window, kApply);
+  press(window, kOk);
+  EXPECT_EQ(applet->wait_exit(20), 0);
+  EXPECT_EQ(machine.dword(kSettingsKey, "Sense"), 0u);
+  EXPECT_EQ(machine.dword(kSettingsKey, "Balloon"), 1u);
+  EXPECT_EQ(machine.dword(kSettingsKey, "Enable"), 0u);
+}
+
 TEST_F(AppletTest, CancelSendsNothing) {
   std::unique_ptr<Process> applet;
   const unsigned long window = open(applet);
