@@ -33,9 +33,10 @@ int RunClient(int client, int report) {
   reliability::ServiceClient service;
   auto say = [&](const std::string& line) { return ::write(report, line.data(), line.size()) ==
                                                    static_cast<ssize_t>(line.size()); };
+  // A client that comes up after the kill fails to connect: its apply 0 never left.
   if (FAILED(service.connected())) {
-    say("F " + std::to_string(client) + " -1 " + std::to_string(service.connected()) + "\n");
-    return 1;
+    say("F " + std::to_string(client) + " 0 " + std::to_string(service.connected()) + "\n");
+    return 0;
   }
   for (int i = 0; i < kStride; ++i) {
     const HRESULT hr = service.apply(client * kStride + i);
@@ -110,7 +111,7 @@ TEST(ServiceKill, AcknowledgedAppliesSurviveAndClientsFailPromptly) {
   for (int c = 0; c < kClients; ++c) {
     SCOPED_TRACE("client " + std::to_string(c));
     const ClientRecord& r = records[c];
-    EXPECT_GE(r.failed_at, 0);
+    EXPECT_EQ(r.failed_at, r.last_acked + 1);
     EXPECT_TRUE(FAILED(r.failure));
     // A dead server is noticed from the closed connection, not by waiting out
     // the call timeout.
