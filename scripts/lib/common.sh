@@ -33,21 +33,25 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >/dev/null
 }
 
-# configure <build dir> [cmake options...]: configures once, then builds incrementally.
+# configure <build dir> [cmake options...]: configures once, then builds
+# incrementally. Optimised without debug information unless options say otherwise.
 configure() {
   local dir="$1"; shift
   if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
   fi
 }
 
-# build <build dir> [targets...]: everything, or only the targets named.
+# build <build dir> [targets...]: everything, or only the targets named. Progress
+# lines are left out; warnings and errors come through, and so does the status.
 build() {
   local dir="$1"; shift
-  local targets=()
+  local targets=() status=0
   [ "$#" -gt 0 ] && targets=(--target "$@")
-  cmake --build "$dir" -j"$JOBS" "${targets[@]}" 2>&1 | grep -v -E '^\[ *[0-9]+%\] (Building|Linking|Built)|^Consolidate|^Scanning|^Dependee' || true
-  [ "${PIPESTATUS[0]}" -eq 0 ]
+  cmake --build "$dir" -j"$JOBS" "${targets[@]}" 2>&1 \
+    | { grep -v -E '^\[ *[0-9]+%\] (Building|Linking|Built)|^Consolidate|^Scanning|^Dependee' || true; } \
+    || status=$?
+  return "$status"
 }
 
 # The fuzzers' own build: clang with libFuzzer and the sanitizers (fuzz/CMakeLists.txt).
