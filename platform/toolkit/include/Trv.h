@@ -22,6 +22,7 @@
 
 #include "afxwin.h"
 #include "plat/toolkit/button_state.h"
+#include "plat/toolkit/painted_ground.h"
 
 // ---------------------------------------------------------------------------
 // Dialogs
@@ -34,6 +35,13 @@ class AbstractDialog : public CDialog {
 
   // The framework's dialog initialisation.
   BOOL OnInitDialog() override;
+
+  // Besides the framework's routing: after each paint of the dialog, tells
+  // the toolkit check boxes and radio buttons under the painted area that
+  // their ground is fresh; and answers their WM_CTLCOLORSTATIC only with a
+  // brush of the dialog's own (null when it maps none), so that they show the
+  // dialog's painting rather than the default ground.
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -52,6 +60,11 @@ class TarvelDialog2 : public AbstractDialog {
 
 // ---------------------------------------------------------------------------
 // Buttons of the toolkit's look
+//
+// The check box and the radio button fill their rectangle with the brush
+// their parent answers to WM_CTLCOLORSTATIC. On a toolkit dialog that answers
+// none they are drawn straight over the dialog's own painting instead: a
+// repaint of the control alone repaints the dialog under it first.
 
 class TarvelButton2 : public CButton {
   DECLARE_DYNAMIC(TarvelButton2)
@@ -75,7 +88,7 @@ class TarvelButton2 : public CButton {
   bool hot_ = false;
 };
 
-class TarvelCheckBox : public CButton {
+class TarvelCheckBox : public CButton, public plat::toolkit::PaintedGround {
   DECLARE_DYNAMIC(TarvelCheckBox)
  public:
   TarvelCheckBox();
@@ -93,7 +106,7 @@ class TarvelCheckBox : public CButton {
   bool hot_ = false;
 };
 
-class TarvelRadioButton : public CButton {
+class TarvelRadioButton : public CButton, public plat::toolkit::PaintedGround {
   DECLARE_DYNAMIC(TarvelRadioButton)
  public:
   TarvelRadioButton();

@@ -18,16 +18,21 @@ ButtonState state_of(const CButton& button, bool hot) {
   return hot ? ButtonState::Hot : ButtonState::Normal;
 }
 
-// The ground the parent wants behind the mark and the caption.
-HBRUSH ground(CButton& button, HDC hdc) {
+// The brush the parent answers to WM_CTLCOLORSTATIC; null when it has none.
+HBRUSH parent_brush(CButton& button, HDC hdc) {
   HWND parent = ::GetParent(button.m_hWnd);
-  HBRUSH b = nullptr;
-  if (parent) {
-    b = reinterpret_cast<HBRUSH>(::SendMessageW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hdc),
-                                                reinterpret_cast<LPARAM>(button.m_hWnd)));
-  }
-  if (!b) b = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  return b;
+  if (!parent) return nullptr;
+  return reinterpret_cast<HBRUSH>(::SendMessageW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hdc),
+                                                 reinterpret_cast<LPARAM>(button.m_hWnd)));
+}
+
+// The control's ground is its parent's own painting: the parent is a toolkit
+// dialog that answered no brush.
+PaintedGround* transparent_ground(CButton& button, HBRUSH brush) {
+  if (brush) return nullptr;
+  HWND parent = ::GetParent(button.m_hWnd);
+  if (!parent || !dynamic_cast<AbstractDialog*>(CWnd::FromHandlePermanent(parent))) return nullptr;
+  return dynamic_cast<PaintedGround*>(&button);
 }
 
 RECT mark_box(DWORD style, const RECT& rc, int size) {
@@ -38,10 +43,10 @@ RECT mark_box(DWORD style, const RECT& rc, int size) {
   return RECT{left, top, left + size, top + size};
 }
 
+// Mark, caption and focus frame, over whatever is under them.
 void paint_labelled(CButton& button, HDC hdc, const RECT& rc, ButtonState state, bool radio, bool focused) {
   const DWORD style = button.GetStyle();
   const VisualStyle look = current_style();
-  FillRect(hdc, &rc, ground(button, hdc));
   const RECT box = mark_box(style, rc, radio ? kRadioSize : kCheckSize);
   if (radio) paint_radio_mark(hdc, box, state, button.GetCheck() == BST_CHECKED, look);
   else paint_check_mark(hdc, box, state, button.GetCheck(), look);
@@ -69,32 +74,95 @@ void paint_labelled(CButton& button, HDC hdc, const RECT& rc, ButtonState state,
 
 }  // namespace
 
+namespace {
+
+bool labelled(DWORD type) {
+  switch (type) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON: return true;
+    default: return false;
+  }
+}
+
+// Paints one labelled control into `hdc` on the given ground; a null brush
+// paints no ground at all.
+void paint_labelled_in(CButton& button, HDC hdc, HBRUSH brush, bool hot) {
+  RECT rc;
+  button.GetClientRect(&rc);
+  const DWORD type = button.GetStyle() & BS_TYPEMASK;
+  const bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+  const bool focused = (button.GetState() & BST_FOCUS) != 0;
+  HFONT font = reinterpret_cast<HFONT>(button.SendMessage(WM_GETFONT));
+  const int saved = SaveDC(hdc);
+  SelectObject(hdc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+  if (brush) FillRect(hdc, &rc, brush);
+  paint_labelled(button, hdc, rc, state_of(button, hot), radio, focused);
+  RestoreDC(hdc, saved);
+}
+
+// A check box or radio button. Over its parent's own painting it draws only
+// where the parent has just painted; any other repaint (hover, check, focus,
+// enabling) first has the parent repaint the area, which repaints the control
+// after it, so that nothing is drawn twice over itself.
+void paint_labelled_control(CButton& button, bool hot) {
+  RECT update{};
+  ::GetUpdateRect(button.m_hWnd, &update, FALSE);
+  PaintedGround* ground = nullptr;
+  {
+    CPaintDC dc(&button);
+    HDC hdc = dc.m_hDC;
+    if (!hdc) return;
+    HBRUSH brush = parent_brush(button, hdc);
+    ground = transparent_ground(button, brush);
+    if (!ground) {
+      paint_labelled_in(button, hdc, brush ? brush : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)), hot);
+      return;
+    }
+    const bool fresh = ground->ground_fresh(update);
+    if (fresh || ground->repainting_parent) {
+      // A parent that did not repaint when asked: the default ground is the
+      // only safe thing to draw over.
+      HBRUSH face = fresh ? nullptr : CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+      paint_labelled_in(button, hdc, face, hot);
+      if (face) DeleteObject(face);
+      ground->ground_used();
+      return;
+    }
+  }
+  if (IsRectEmpty(&update)) return;
+  HWND parent = ::GetParent(button.m_hWnd);
+  RECT in_parent = update;
+  ::MapWindowPoints(button.m_hWnd, parent, reinterpret_cast<LPPOINT>(&in_parent), 2);
+  ground->repainting_parent = true;
+  ::RedrawWindow(parent, &in_parent, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  ground->repainting_parent = false;
+}
+
+}  // namespace
+
 void paint_control(CButton& button, bool hot) {
+  const DWORD type = button.GetStyle() & BS_TYPEMASK;
+  if (labelled(type)) {
+    paint_labelled_control(button, hot);
+    return;
+  }
   CPaintDC dc(&button);
   HDC hdc = dc.m_hDC;
   if (!hdc) return;
   RECT rc;
   button.GetClientRect(&rc);
-  const DWORD type = button.GetStyle() & BS_TYPEMASK;
   const bool focused = (button.GetState() & BST_FOCUS) != 0;
-  const ButtonState state = state_of(button, hot);
   HFONT font = reinterpret_cast<HFONT>(button.SendMessage(WM_GETFONT));
   const int saved = SaveDC(hdc);
   SelectObject(hdc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
-  switch (type) {
-    case BS_CHECKBOX:
-    case BS_AUTOCHECKBOX:
-    case BS_3STATE:
-    case BS_AUTO3STATE: paint_labelled(button, hdc, rc, state, false, focused); break;
-    case BS_RADIOBUTTON:
-    case BS_AUTORADIOBUTTON: paint_labelled(button, hdc, rc, state, true, focused); break;
-    default: {
-      CString text;
-      button.GetWindowText(text);
-      paint_push_button(hdc, rc, PushLook{state, type == BS_DEFPUSHBUTTON, focused}, text.view(), current_style());
-      break;
-    }
-  }
+  CString text;
+  button.GetWindowText(text);
+  paint_push_button(hdc, rc, PushLook{state_of(button, hot), type == BS_DEFPUSHBUTTON, focused}, text.view(),
+                    current_style());
   RestoreDC(hdc, saved);
 }
 
