@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 
+#include "font_cache.h"
 #include "plat/utf16.h"
 
 namespace plat::gdi {
@@ -54,6 +55,128 @@ bool needs_embolden(const Match& m, int requested_weight) {
   if (requested_weight < FW_SEMIBOLD) return false;
   return m.embolden || FcWeightToOpenType(m.fc_weight) < FW_SEMIBOLD;
 }
+
+// Fontconfig, started only when the cache lacks an answer: loading its
+// configuration is the costliest step of a start-up.
+class FontconfigBackend final : public FaceBackend {
+ public:
+  FontconfigBackend() = default;
+  FontconfigBackend(const FontconfigBackend&) = delete;
+  FontconfigBackend& operator=(const FontconfigBackend&) = delete;
+  ~FontconfigBackend() override { shut_down(); }
+
+  void shut_down() {
+    if (config_ != nullptr) FcConfigDestroy(config_);
+    config_ = nullptr;
+    shut_down_ = true;
+  }
+
+  // Everything outside the files that steers fontconfig's answers: its version,
+  // where it reads its configuration, the languages it prefers.
+  static std::string environment() {
+    std::string env = "fontconfig " + std::to_string(FcGetVersion());
+    for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "FC_LANG", "LC_ALL",
+                             "LC_CTYPE", "LANG", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+      const char* v = std::getenv(name);
+      env += '\n';
+      env += name;
+      if (v != nullptr) (env += '=') += v;
+    }
+    return env;
+  }
+
+  std::optional<ResolvedFace> resolve(const ResolveKey& key) override {
+    FcConfig* config = this->config();
+    if (config == nullptr) return std::nullopt;
+    // Patterns live only for the call: fontconfig keeps its internal pointers
+    // as offsets, which leak checkers cannot follow.
+    FcPattern* pat = make_pattern(key);
+    if (pat == nullptr) return std::nullopt;
+    if (key.code_point != 0) {
+      if (FcCharSet* set = FcCharSetCreate()) {
+        FcCharSetAddChar(set, key.code_point);
+        FcPatternAddCharSet(pat, FC_CHARSET, set);
+        FcCharSetDestroy(set);
+      }
+    }
+    FcConfigSubstitute(config, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(config, pat, &result);
+    FcPatternDestroy(pat);
+    ResolvedFace answer;
+    if (found == nullptr) return answer;
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch && file != nullptr && file[0] != 0) {
+      answer.found = true;
+      answer.path = reinterpret_cast<const char*>(file);
+      answer.fc_weight = FC_WEIGHT_REGULAR;
+      FcBool embolden = FcFalse;
+      FcPatternGetInteger(found, FC_INDEX, 0, &answer.index);
+      FcPatternGetInteger(found, FC_WEIGHT, 0, &answer.fc_weight);
+      FcPatternGetBool(found, FC_EMBOLDEN, 0, &embolden);
+      answer.embolden = embolden == FcTrue;
+    }
+    FcPatternDestroy(found);
+    return answer;
+  }
+
+  std::vector<std::string> watched_paths() override {
+    std::vector<std::string> paths;
+    FcConfig* config = this->config();
+    if (config == nullptr) return paths;
+    auto add_list = [&](FcStrList* list, bool with_parent) {
+      if (list == nullptr) return;
+      while (FcChar8* s = FcStrListNext(list)) {
+        std::string p(reinterpret_cast<const char*>(s));
+        paths.push_back(p);
+        // A configuration file's directory changes when a file is dropped beside it.
+        if (const std::size_t slash = p.rfind('/'); with_parent && slash != std::string::npos && slash > 0)
+          paths.push_back(p.substr(0, slash));
+      }
+      FcStrListDone(list);
+    };
+    add_list(FcConfigGetConfigFiles(config), true);
+    add_list(FcConfigGetConfigDirs(config), false);
+    add_list(FcConfigGetFontDirs(config), false);
+    // The per-user places, watched even while they do not exist: creating them
+    // changes the answers.
+    const char* home = std::getenv("HOME");
+    const char* config_home = std::getenv("XDG_CONFIG_HOME");
+    const char* data_home = std::getenv("XDG_DATA_HOME");
+    const std::string h = home != nullptr ? home : "";
+    const std::string ch = config_home != nullptr && config_home[0] == '/' ? config_home : h + "/.config";
+    const std::string dh = data_home != nullptr && data_home[0] == '/' ? data_home : h + "/.local/share";
+    for (const std::string& p : {ch + "/fontconfig", ch + "/fontconfig/fonts.conf", ch + "/fontconfig/conf.d",
+                                 dh + "/fonts", h + "/.fonts", h + "/.fonts.conf"})
+      if (!p.empty() && p[0] == '/') paths.push_back(p);
+    return paths;
+  }
+
+ private:
+  FcConfig* config() {
+    if (config_ == nullptr && !shut_down_) {
+      config_ = FcInitLoadConfigAndFonts();
+      if (config_ == nullptr) shut_down_ = true;
+    }
+    return config_;
+  }
+
+  static FcPattern* make_pattern(const ResolveKey& q) {
+    FcPattern* pat = FcPatternCreate();
+    if (pat == nullptr) return nullptr;
+    if (!q.family.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(q.family.c_str()));
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(q.generic.c_str()));
+    if (!q.lang.empty()) FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>(q.lang.c_str()));
+    FcPatternAddInteger(pat, FC_WEIGHT, FcWeightFromOpenType(q.weight));
+    FcPatternAddInteger(pat, FC_SLANT, q.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+    return pat;
+  }
+
+  FcConfig* config_ = nullptr;
+  bool shut_down_ = false;
+};
 
 class Engine;
 
@@ -122,47 +245,12 @@ class Engine {
   }
 
   // The best face for a query, or, given a code point, the best face that has
-  // it. Patterns live only for the call: fontconfig keeps its internal pointers
-  // as offsets, which leak checkers cannot follow.
+  // it: from the persistent cache when it knows, else from fontconfig.
   std::optional<Match> match(const FaceQuery& q, int weight, bool italic, std::optional<char32_t> c) {
-    if (config_ == nullptr) return std::nullopt;
-    FcPattern* pat = make_pattern(q, weight, italic);
-    if (pat == nullptr) return std::nullopt;
-    if (c) {
-      if (FcCharSet* set = FcCharSetCreate()) {
-        FcCharSetAddChar(set, *c);
-        FcPatternAddCharSet(pat, FC_CHARSET, set);
-        FcCharSetDestroy(set);
-      }
-    }
-    auto m = match(pat);
-    FcPatternDestroy(pat);
-    return m;
-  }
-
-  // The best face for a pattern (after the configuration's substitutions).
-  std::optional<Match> match(FcPattern* request) {
-    FcPattern* pat = FcPatternDuplicate(request);
-    if (pat == nullptr) return std::nullopt;
-    FcConfigSubstitute(config_, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result = FcResultNoMatch;
-    FcPattern* found = FcFontMatch(config_, pat, &result);
-    FcPatternDestroy(pat);
-    if (found == nullptr) return std::nullopt;
-    std::optional<Match> m;
-    FcChar8* file = nullptr;
-    int index = 0;
-    int weight = FC_WEIGHT_REGULAR;
-    FcBool embolden = FcFalse;
-    if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
-      FcPatternGetInteger(found, FC_INDEX, 0, &index);
-      FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
-      FcPatternGetBool(found, FC_EMBOLDEN, 0, &embolden);
-      m = Match{FaceFile{reinterpret_cast<const char*>(file), index}, weight, embolden == FcTrue};
-    }
-    FcPatternDestroy(found);
-    return m;
+    if (!resolver_) resolver_.emplace(default_cache_path(), FontconfigBackend::environment(), fontconfig_);
+    const ResolvedFace r = resolver_->resolve(ResolveKey{q.family, q.generic, q.lang, weight, italic, c ? *c : 0});
+    if (!r.found) return std::nullopt;
+    return Match{FaceFile{r.path, r.index}, r.fc_weight, r.embolden};
   }
 
   Face* face(const FaceFile& file) {
@@ -176,28 +264,14 @@ class Engine {
 
  private:
   Engine() {
-    config_ = FcInitLoadConfigAndFonts();
     FT_Init_FreeType(&library_);
     // The configuration goes at exit; faces and glyphs already made stay usable,
     // and later lookups simply find no new face.
     std::atexit([] {
       Engine& e = instance();
       std::lock_guard lock(e.mutex);
-      if (e.config_ != nullptr) FcConfigDestroy(e.config_);
-      e.config_ = nullptr;
+      e.fontconfig_.shut_down();
     });
-  }
-
-  static FcPattern* make_pattern(const FaceQuery& q, int weight, bool italic) {
-    FcPattern* pat = FcPatternCreate();
-    if (pat == nullptr) return nullptr;
-    if (!q.family.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(q.family.c_str()));
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(q.generic.c_str()));
-    if (!q.lang.empty()) FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>(q.lang.c_str()));
-    FcPatternAddInteger(pat, FC_WEIGHT, FcWeightFromOpenType(weight));
-    FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-    return pat;
   }
 
   // The cell is the face's Windows ascent and descent, as the platform lays out
@@ -221,7 +295,8 @@ class Engine {
     }
   }
 
-  FcConfig* config_ = nullptr;
+  FontconfigBackend fontconfig_;
+  std::optional<FaceResolver> resolver_;
   FT_Library library_ = nullptr;
   std::map<FaceFile, Face> faces_;
   std::unordered_map<std::u16string, std::shared_ptr<RealizedFont>> fonts_;
