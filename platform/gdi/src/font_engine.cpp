@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "font_cache.h"
+#include "font_stream.h"
 #include "plat/utf16.h"
 
 namespace plat::gdi {
@@ -37,6 +38,7 @@ struct Match {
 // A face with the design metrics used to fit it into a cell.
 struct Face {
   FT_Face ft = nullptr;
+  std::unique_ptr<FaceStream> stream;  // what ft reads through
   int ascender = 0;
   int descender = 0;
 };
@@ -256,9 +258,10 @@ class Engine {
   Face* face(const FaceFile& file) {
     if (auto it = faces_.find(file); it != faces_.end()) return it->second.ft ? &it->second : nullptr;
     Face f;
-    if (FT_New_Face(library_, file.path.c_str(), file.index, &f.ft) != 0) f.ft = nullptr;
+    f.stream = std::make_unique<FaceStream>();
+    if (open_face_by_reads(library_, file.path, file.index, *f.stream, &f.ft) != 0) f.ft = nullptr;
     if (f.ft != nullptr) choose_cell_metrics(f);
-    auto& stored = faces_.emplace(file, f).first->second;
+    auto& stored = faces_.emplace(file, std::move(f)).first->second;
     return stored.ft ? &stored : nullptr;
   }
 
