@@ -17,7 +17,7 @@ namespace {
 
 // Layout: magic, payload length (u32), FNV-1a 64 of the payload, payload.
 // Integers are little-endian; strings are a u32 length and their bytes.
-constexpr std::string_view kMagic{"QVZFONT\x02", 8};
+constexpr std::string_view kMagic{"QVZFONT\x03", 8};
 constexpr std::size_t kHeader = 8 + 4 + 8;
 constexpr std::uint32_t kMaxString = 4096;
 constexpr std::uint32_t kMaxCount = 1 << 16;
@@ -163,7 +163,7 @@ std::string serialize_cache(const CacheContents& c) {
     w.u8(v.found ? 1 : 0);
     w.str(v.path);
     w.i32(v.index);
-    w.i32(v.fc_weight);
+    w.i32(v.weight);
     w.u8(v.embolden ? 1 : 0);
   }
   const std::string payload = std::move(w.bytes());
@@ -208,7 +208,7 @@ std::optional<CacheContents> parse_cache(std::string_view bytes) {
     v.found = r.flag();
     v.path = r.str();
     v.index = r.i32();
-    v.fc_weight = r.i32();
+    v.weight = r.i32();
     v.embolden = r.flag();
     // An answer must name a file, and one without a face names none.
     if (v.found == v.path.empty()) return std::nullopt;

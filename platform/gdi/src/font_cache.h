@@ -32,7 +32,7 @@ struct ResolvedFace {
   bool found = false;
   std::string path;
   int index = 0;
-  int fc_weight = 0;
+  int weight = 0;
   bool embolden = false;
   bool operator==(const ResolvedFace&) const = default;
 };

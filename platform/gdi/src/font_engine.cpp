@@ -1,7 +1,6 @@
 // The font engine: fontconfig lookups, FreeType faces and sizes, glyph cache.
 #include "font_engine.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SIZES_H
@@ -17,6 +16,7 @@
 
 #include "font_cache.h"
 #include "font_stream.h"
+#include "fontconfig_library.h"
 #include "plat/utf16.h"
 
 namespace plat::gdi {
@@ -31,7 +31,7 @@ struct FaceFile {
 
 struct Match {
   FaceFile file;
-  int fc_weight = FC_WEIGHT_REGULAR;
+  int weight = FW_NORMAL;  // the face's own, OpenType scale
   bool embolden = false;  // the configuration asks for synthetic bold
 };
 
@@ -55,7 +55,7 @@ struct SizedFace {
 // weight shows it.
 bool needs_embolden(const Match& m, int requested_weight) {
   if (requested_weight < FW_SEMIBOLD) return false;
-  return m.embolden || FcWeightToOpenType(m.fc_weight) < FW_SEMIBOLD;
+  return m.embolden || m.weight < FW_SEMIBOLD;
 }
 
 // Fontconfig, started only when the cache lacks an answer: loading its
@@ -68,7 +68,7 @@ class FontconfigBackend final : public FaceBackend {
   ~FontconfigBackend() override { shut_down(); }
 
   void shut_down() {
-    if (config_ != nullptr) FcConfigDestroy(config_);
+    if (config_ != nullptr) fc_->ConfigDestroy(config_);
     config_ = nullptr;
     shut_down_ = true;
   }
@@ -76,7 +76,7 @@ class FontconfigBackend final : public FaceBackend {
   // Everything outside the files that steers fontconfig's answers: its version,
   // where it reads its configuration, the languages it prefers.
   static std::string environment() {
-    std::string env = "fontconfig " + std::to_string(FcGetVersion());
+    std::string env = "fontconfig " + std::to_string(FC_VERSION);
     for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "FC_LANG", "LC_ALL",
                              "LC_CTYPE", "LANG", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
       const char* v = std::getenv(name);
@@ -95,31 +95,32 @@ class FontconfigBackend final : public FaceBackend {
     FcPattern* pat = make_pattern(key);
     if (pat == nullptr) return std::nullopt;
     if (key.code_point != 0) {
-      if (FcCharSet* set = FcCharSetCreate()) {
-        FcCharSetAddChar(set, key.code_point);
-        FcPatternAddCharSet(pat, FC_CHARSET, set);
-        FcCharSetDestroy(set);
+      if (FcCharSet* set = fc_->CharSetCreate()) {
+        fc_->CharSetAddChar(set, key.code_point);
+        fc_->PatternAddCharSet(pat, FC_CHARSET, set);
+        fc_->CharSetDestroy(set);
       }
     }
-    FcConfigSubstitute(config, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
+    fc_->ConfigSubstitute(config, pat, FcMatchPattern);
+    fc_->DefaultSubstitute(pat);
     FcResult result = FcResultNoMatch;
-    FcPattern* found = FcFontMatch(config, pat, &result);
-    FcPatternDestroy(pat);
+    FcPattern* found = fc_->FontMatch(config, pat, &result);
+    fc_->PatternDestroy(pat);
     ResolvedFace answer;
     if (found == nullptr) return answer;
     FcChar8* file = nullptr;
-    if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch && file != nullptr && file[0] != 0) {
+    if (fc_->PatternGetString(found, FC_FILE, 0, &file) == FcResultMatch && file != nullptr && file[0] != 0) {
       answer.found = true;
       answer.path = reinterpret_cast<const char*>(file);
-      answer.fc_weight = FC_WEIGHT_REGULAR;
+      int weight = FC_WEIGHT_REGULAR;
       FcBool embolden = FcFalse;
-      FcPatternGetInteger(found, FC_INDEX, 0, &answer.index);
-      FcPatternGetInteger(found, FC_WEIGHT, 0, &answer.fc_weight);
-      FcPatternGetBool(found, FC_EMBOLDEN, 0, &embolden);
+      fc_->PatternGetInteger(found, FC_INDEX, 0, &answer.index);
+      fc_->PatternGetInteger(found, FC_WEIGHT, 0, &weight);
+      answer.weight = fc_->WeightToOpenType(weight);
+      fc_->PatternGetBool(found, FC_EMBOLDEN, 0, &embolden);
       answer.embolden = embolden == FcTrue;
     }
-    FcPatternDestroy(found);
+    fc_->PatternDestroy(found);
     return answer;
   }
 
@@ -129,18 +130,19 @@ class FontconfigBackend final : public FaceBackend {
     if (config == nullptr) return paths;
     auto add_list = [&](FcStrList* list, bool with_parent) {
       if (list == nullptr) return;
-      while (FcChar8* s = FcStrListNext(list)) {
+      while (FcChar8* s = fc_->StrListNext(list)) {
         std::string p(reinterpret_cast<const char*>(s));
         paths.push_back(p);
         // A configuration file's directory changes when a file is dropped beside it.
         if (const std::size_t slash = p.rfind('/'); with_parent && slash != std::string::npos && slash > 0)
           paths.push_back(p.substr(0, slash));
       }
-      FcStrListDone(list);
+      fc_->StrListDone(list);
     };
-    add_list(FcConfigGetConfigFiles(config), true);
-    add_list(FcConfigGetConfigDirs(config), false);
-    add_list(FcConfigGetFontDirs(config), false);
+    paths.push_back(fc_->file);
+    add_list(fc_->ConfigGetConfigFiles(config), true);
+    add_list(fc_->ConfigGetConfigDirs(config), false);
+    add_list(fc_->ConfigGetFontDirs(config), false);
     // The per-user places, watched even while they do not exist: creating them
     // changes the answers.
     const char* home = std::getenv("HOME");
@@ -158,24 +160,26 @@ class FontconfigBackend final : public FaceBackend {
  private:
   FcConfig* config() {
     if (config_ == nullptr && !shut_down_) {
-      config_ = FcInitLoadConfigAndFonts();
+      fc_ = fontconfig_library();
+      config_ = fc_ != nullptr ? fc_->InitLoadConfigAndFonts() : nullptr;
       if (config_ == nullptr) shut_down_ = true;
     }
     return config_;
   }
 
-  static FcPattern* make_pattern(const ResolveKey& q) {
-    FcPattern* pat = FcPatternCreate();
+  FcPattern* make_pattern(const ResolveKey& q) {
+    FcPattern* pat = fc_->PatternCreate();
     if (pat == nullptr) return nullptr;
-    if (!q.family.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(q.family.c_str()));
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(q.generic.c_str()));
-    if (!q.lang.empty()) FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>(q.lang.c_str()));
-    FcPatternAddInteger(pat, FC_WEIGHT, FcWeightFromOpenType(q.weight));
-    FcPatternAddInteger(pat, FC_SLANT, q.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+    if (!q.family.empty()) fc_->PatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(q.family.c_str()));
+    fc_->PatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(q.generic.c_str()));
+    if (!q.lang.empty()) fc_->PatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>(q.lang.c_str()));
+    fc_->PatternAddInteger(pat, FC_WEIGHT, fc_->WeightFromOpenType(q.weight));
+    fc_->PatternAddInteger(pat, FC_SLANT, q.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    fc_->PatternAddBool(pat, FC_SCALABLE, FcTrue);
     return pat;
   }
 
+  const FontconfigLibrary* fc_ = nullptr;
   FcConfig* config_ = nullptr;
   bool shut_down_ = false;
 };
@@ -252,7 +256,7 @@ class Engine {
     if (!resolver_) resolver_.emplace(default_cache_path(), FontconfigBackend::environment(), fontconfig_);
     const ResolvedFace r = resolver_->resolve(ResolveKey{q.family, q.generic, q.lang, weight, italic, c ? *c : 0});
     if (!r.found) return std::nullopt;
-    return Match{FaceFile{r.path, r.index}, r.fc_weight, r.embolden};
+    return Match{FaceFile{r.path, r.index}, r.weight, r.embolden};
   }
 
   Face* face(const FaceFile& file) {

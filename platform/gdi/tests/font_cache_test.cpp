@@ -118,7 +118,7 @@ TEST(FontCacheFile, DamagedFilesAreRejected) {
   };
   const Case cases[] = {
       {"foreign magic", "XVZFONT\x02" + good.substr(8)},
-      {"older version", std::string("QVZFONT\x01", 8) + good.substr(8)},
+      {"older version", std::string("QVZFONT\x02", 8) + good.substr(8)},
       {"one byte changed", good.substr(0, good.size() - 3) + static_cast<char>(good[good.size() - 3] ^ 0x40) +
                                good.substr(good.size() - 2)},
       {"trailing byte outside the payload", good + 'x'},
@@ -202,7 +202,7 @@ TEST_F(FaceResolverTest, AMissAsksTheBackendAndIsRememberedToo) {
   EXPECT_TRUE(r.loaded_from_file());
   EXPECT_EQ(r.resolve(key(400, 0xAC00)).path, font);
   EXPECT_FALSE(r.resolve(key(400, 0x10FFFF)).found);
-  EXPECT_EQ(r.resolve(key(700)).fc_weight, 700);
+  EXPECT_EQ(r.resolve(key(700)).weight, 700);
   EXPECT_EQ(b.calls, 0);
 }
 
