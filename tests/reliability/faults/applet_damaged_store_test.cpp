@@ -13,6 +13,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -67,6 +68,9 @@ struct Case {
   const char* what;
   Damage damage;
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 class AppletOnDamagedStore : public ::testing::TestWithParam<Case> {};
 

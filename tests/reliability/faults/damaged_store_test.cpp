@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <ostream>
 #include <string>
 
 #include "daemon_process.h"
@@ -48,6 +49,9 @@ struct Case {
   Damage damage;
   const char* message;  // what `reg query` must say
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 class DamagedStore : public ::testing::TestWithParam<Case> {};
 
