@@ -105,6 +105,24 @@ BEGIN_MESSAGE_MAP(AnsweringDialog, GroundDialog)
   ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
+// A toolkit dialog that paints in its own WindowProc and never passes
+// WM_PAINT on: the toolkit never learns when its ground is fresh.
+class SelfPaintingDialog : public TarvelDialog2 {
+ public:
+  SelfPaintingDialog() : TarvelDialog2(0) {}
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message == WM_ERASEBKGND) return TRUE;
+    if (message != WM_PAINT) return TarvelDialog2::WindowProc(message, wparam, lparam);
+    CPaintDC dc(this);
+    RECT rc;
+    GetClientRect(&rc);
+    dc.FillSolidRect(&rc, kGround);
+    return 0;
+  }
+};
+
 std::vector<DWORD> empty_template() {
   std::vector<WORD> words;
   auto put_dword = [&](DWORD v) {
@@ -129,7 +147,7 @@ std::vector<DWORD> empty_template() {
 class OnPaintedGround : public HeadlessTest {
  protected:
   // Opens `dialog` modeless at 240x120 with the three controls bound.
-  void open(GroundDialog& dialog) {
+  void open(TarvelDialog2& dialog) {
     const std::vector<DWORD> templ = empty_template();
     HWND h = CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(templ.data()), nullptr,
                                         AfxDlgProc, reinterpret_cast<LPARAM>(&dialog));
@@ -260,6 +278,20 @@ TEST_F(OnPaintedGround, ADialogThatAnswersWmCtlColorStaticKeepsItsBrush) {
     EXPECT_EQ(count(row(r, 0), kGround), 0);
   }
   // Between the controls the dialog's own painting.
+  EXPECT_EQ(count(RECT{10, 32, 210, 38}, kGround), 200 * 6);
+}
+
+TEST_F(OnPaintedGround, WithoutWordOfTheDialogsPaintsTheControlFallsBackToTheFaceColourOnce) {
+  SelfPaintingDialog dialog;
+  open(dialog);
+  other_.SetFocus();
+  const auto first = pixels(kBox);
+  expect_ground_around(kBox, GetSysColor(COLOR_BTNFACE));
+  for (int i = 0; i < 3; ++i) {
+    box_.Invalidate(FALSE);
+    box_.UpdateWindow();
+  }
+  EXPECT_EQ(pixels(kBox), first);
   EXPECT_EQ(count(RECT{10, 32, 210, 38}, kGround), 200 * 6);
 }
 
