@@ -124,8 +124,9 @@ void paint_labelled_control(CButton& button, bool hot) {
     }
     const bool fresh = ground->ground_fresh(update);
     if (fresh || ground->repainting_parent) {
-      // A parent that did not repaint when asked: the default ground is the
-      // only safe thing to draw over.
+      // Over fresh ground no background at all. A parent that still has not
+      // reported a repaint when asked for one gets the face colour under the
+      // control: the old pixels may not be drawn over.
       HBRUSH face = fresh ? nullptr : CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
       paint_labelled_in(button, hdc, face, hot);
       if (face) DeleteObject(face);
