@@ -139,7 +139,7 @@ class FontconfigBackend final : public FaceBackend {
       }
       fc_->StrListDone(list);
     };
-    paths.push_back(fc_->file);
+    if (fc_->file != nullptr) paths.push_back(fc_->file);
     add_list(fc_->ConfigGetConfigFiles(config), true);
     add_list(fc_->ConfigGetConfigDirs(config), false);
     add_list(fc_->ConfigGetFontDirs(config), false);

@@ -1,7 +1,9 @@
 // Fonts made real: a LOGFONTW is mapped through fontconfig to a face file and
 // rasterised with FreeType at the pixel size its height asks for. Realised
-// fonts, faces, fontconfig answers and glyph bitmaps are cached for the life of
-// the process, so that only the first use of a face or glyph costs anything.
+// fonts, faces and glyph bitmaps are cached for the life of the process, so
+// that only the first use of a face or glyph costs anything; fontconfig's
+// answers are kept across processes in the font cache (font_cache.h), so a
+// start-up that asks what an earlier one asked never loads fontconfig.
 #pragma once
 
 #include <cstdint>
@@ -61,8 +63,8 @@ struct Glyph {
 
 class RealizedFont;
 
-// The process-wide font engine (fontconfig initialised once, FreeType library,
-// caches). Thread-safe.
+// The process-wide font engine (the font cache, fontconfig loaded on a miss,
+// FreeType library, caches). Thread-safe.
 std::shared_ptr<RealizedFont> realize_font(const LOGFONTW& lf);
 
 class RealizedFont {

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <optional>
+#include <type_traits>
 
 namespace plat::gdi {
 
@@ -44,12 +45,13 @@ std::optional<FontconfigLibrary> load() {
                    bind(handle, "FcWeightToOpenType", fc.WeightToOpenType);
   if (!all) return std::nullopt;
   Dl_info info{};
-  if (::dladdr(reinterpret_cast<void*>(fc.InitLoadConfigAndFonts), &info) != 0 && info.dli_fname != nullptr)
-    fc.file = info.dli_fname;
+  if (::dladdr(reinterpret_cast<void*>(fc.InitLoadConfigAndFonts), &info) != 0) fc.file = info.dli_fname;
   return fc;
 }
 
 }  // namespace
+
+static_assert(std::is_trivially_destructible_v<FontconfigLibrary>);
 
 const FontconfigLibrary* fontconfig_library() {
   static const std::optional<FontconfigLibrary> library = load();

@@ -5,8 +5,6 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <string>
-
 namespace plat::gdi {
 
 struct FontconfigLibrary {
@@ -35,8 +33,10 @@ struct FontconfigLibrary {
   decltype(&::FcWeightFromOpenType) WeightFromOpenType = nullptr;
   decltype(&::FcWeightToOpenType) WeightToOpenType = nullptr;
 
-  // The file the library was loaded from: updating it may change answers.
-  std::string file;
+  // The file the library was loaded from (updating it may change answers);
+  // owned by the loader. Kept trivially destructible, so that exit-time
+  // handlers may still use it.
+  const char* file = nullptr;
 };
 
 // The process's fontconfig, loaded on the first call; nullptr when it cannot
