@@ -76,8 +76,19 @@ WindowId HeadlessBackend::create(const ToplevelParams& params) {
   w.width = clamp_side(params.width);
   w.height = clamp_side(params.height);
   w.dialog = params.dialog;
+  w.popup = params.popup;
+  w.anchor = params.anchor;
+  w.at = POINT{params.x, params.y};
   w.frame.resize(w.width, w.height);
   return id;
+}
+
+void HeadlessBackend::place(WindowId popup, WindowId anchor, int x, int y) {
+  std::lock_guard lock(mutex_);
+  if (WindowState* w = find_locked(popup)) {
+    w->anchor = anchor;
+    w->at = POINT{x, y};
+  }
 }
 
 void HeadlessBackend::destroy(WindowId window) {

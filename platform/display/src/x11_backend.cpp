@@ -51,6 +51,7 @@ enum AtomIndex {
   kNetWmWindowType,
   kNetWmWindowTypeDialog,
   kNetWmWindowTypeNormal,
+  kNetWmWindowTypeTooltip,
   kNetActiveWindow,
   kNetClientList,
   kNetSupportingWmCheck,
@@ -70,6 +71,7 @@ char* kAtomNames[kAtomCount] = {
     const_cast<char*>("_NET_WM_WINDOW_TYPE"),
     const_cast<char*>("_NET_WM_WINDOW_TYPE_DIALOG"),
     const_cast<char*>("_NET_WM_WINDOW_TYPE_NORMAL"),
+    const_cast<char*>("_NET_WM_WINDOW_TYPE_TOOLTIP"),
     const_cast<char*>("_NET_ACTIVE_WINDOW"),
     const_cast<char*>("_NET_CLIENT_LIST"),
     const_cast<char*>("_NET_SUPPORTING_WM_CHECK"),
@@ -207,23 +209,29 @@ class X11BackendImpl final : public X11Backend {
     win->width = clamp_side(params.width);
     win->height = clamp_side(params.height);
     win->dialog = params.dialog;
-    win->focus_on_map = !wm_;
+    win->focus_on_map = !wm_ && !params.popup;
 
     XSetWindowAttributes attrs{};
     attrs.background_pixel = WhitePixel(dpy_, screen_);
     attrs.bit_gravity = NorthWestGravity;
     attrs.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                        PointerMotionMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask;
-    const int x = std::max(0, (DisplayWidth(dpy_, screen_) - win->width) / 2);
-    const int y = std::max(0, (DisplayHeight(dpy_, screen_) - win->height) / 2);
-    win->xid = XCreateWindow(dpy_, root_, x, y, static_cast<unsigned>(win->width),
+    // Pop-ups bypass the window manager: no frame, no focus, no taskbar entry,
+    // and they stay where they are put.
+    attrs.override_redirect = params.popup ? True : False;
+    const XPoint at = params.popup ? anchored(params.anchor, params.x, params.y)
+                                   : XPoint{static_cast<short>(std::max(0, (DisplayWidth(dpy_, screen_) - win->width) / 2)),
+                                            static_cast<short>(std::max(0, (DisplayHeight(dpy_, screen_) - win->height) / 2))};
+    win->xid = XCreateWindow(dpy_, root_, at.x, at.y, static_cast<unsigned>(win->width),
                              static_cast<unsigned>(win->height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                             CWBackPixel | CWBitGravity | CWEventMask, &attrs);
+                             CWBackPixel | CWBitGravity | CWEventMask | CWOverrideRedirect, &attrs);
 
     Atom protocols[] = {atoms_[kWmDeleteWindow]};
     XChangeProperty(dpy_, win->xid, atoms_[kWmProtocols], XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(protocols), 1);
-    Atom type[] = {atoms_[params.dialog ? kNetWmWindowTypeDialog : kNetWmWindowTypeNormal]};
+    Atom type[] = {atoms_[params.popup    ? kNetWmWindowTypeTooltip
+                          : params.dialog ? kNetWmWindowTypeDialog
+                                          : kNetWmWindowTypeNormal]};
     XChangeProperty(dpy_, win->xid, atoms_[kNetWmWindowType], XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(type), 1);
     long pid[] = {static_cast<long>(getpid())};
@@ -289,6 +297,14 @@ class X11BackendImpl final : public X11Backend {
     w->height = clamp_side(height);
     set_size_hints(*w);
     XResizeWindow(dpy_, w->xid, static_cast<unsigned>(w->width), static_cast<unsigned>(w->height));
+    XFlush(dpy_);
+  }
+
+  void place(WindowId window, WindowId anchor, int x, int y) override {
+    Toplevel* w = find(window);
+    if (w == nullptr) return;
+    const XPoint at = anchored(anchor, x, y);
+    XMoveWindow(dpy_, w->xid, at.x, at.y);
     XFlush(dpy_);
   }
 
@@ -434,6 +450,19 @@ class X11BackendImpl final : public X11Backend {
   Toplevel* find(WindowId window) {
     const auto it = windows_.find(window);
     return it == windows_.end() ? nullptr : it->second.get();
+  }
+
+  // (x, y) relative to the anchor's client origin, in root coordinates: the
+  // window manager decided where the anchor went.
+  XPoint anchored(WindowId anchor, int x, int y) {
+    int root_x = x;
+    int root_y = y;
+    if (Toplevel* a = find(anchor)) {
+      Window child = 0;
+      XTranslateCoordinates(dpy_, a->xid, root_, x, y, &root_x, &root_y, &child);
+    }
+    const auto coord = [](int v) { return static_cast<short>(std::clamp(v, -32768, 32767)); };
+    return XPoint{coord(root_x), coord(root_y)};
   }
 
   WindowId id_of(Window xid) const {

@@ -2,8 +2,10 @@
 // (as another process would see it) and driven with real input through xdotool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "plat/display/icon_property.h"
 #include "plat/display/virtual_keys.h"
@@ -522,6 +524,62 @@ TEST(X11WithWindowManagerTest, FoundAndActivatedThroughTheManager) {
   EXPECT_TRUE(activated);
   EXPECT_TRUE(above(first_xid, second_xid)) << "the manager did not raise the activated window";
   EXPECT_EQ(probe.focus(), first_xid);
+}
+
+// A tooltip is not the window manager's: no frame, no focus, not in the client
+// list, and it sits where it was put relative to its (managed) owner.
+TEST(X11WithWindowManagerTest, PopupStaysBesideItsOwnerOutsideTheManager) {
+  if (!testing::Openbox::installed()) GTEST_SKIP() << "openbox is not installed";
+  Xvfb server;
+  testing::Openbox wm(server.display_name());
+  std::unique_ptr<X11Backend> backend = open_x11(server.display_name());
+  ASSERT_NE(backend, nullptr);
+  Probe probe(server.display_name());
+  const auto exposed = [&](WindowId w) {
+    for (int i = 0; i < kPolls; ++i) {
+      if (!backend->wait(kPollMs)) continue;
+      while (std::optional<Event> e = backend->next()) {
+        if (e->kind == kExposeEvent && e->window == w) return true;
+      }
+    }
+    return false;
+  };
+  const WindowId owner = backend->create({u"Owner", u"#32770", 300, 200, true});
+  backend->show(owner, true);
+  ASSERT_TRUE(exposed(owner));
+  const auto owner_xid = static_cast<Window>(backend->native_id(owner));
+  const Window root = DefaultRootWindow(probe.dpy());
+  const auto on_root = [&](Window w, int x, int y) {
+    int rx = 0, ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(probe.dpy(), w, root, x, y, &rx, &ry, &child);
+    return std::pair{rx, ry};
+  };
+
+  ToplevelParams tip{u"", u"tooltips_class32", 80, 18, false};
+  tip.popup = true;
+  tip.anchor = owner;
+  tip.x = 40;
+  tip.y = 60;
+  const WindowId popup = backend->create(tip);
+  backend->show(popup, true);
+  ASSERT_TRUE(exposed(popup));
+  backend->sync();
+  const auto popup_xid = static_cast<Window>(backend->native_id(popup));
+
+  XWindowAttributes attrs{};
+  ASSERT_NE(XGetWindowAttributes(probe.dpy(), popup_xid, &attrs), 0);
+  EXPECT_TRUE(attrs.override_redirect);
+  EXPECT_EQ(attrs.map_state, IsViewable);
+  EXPECT_EQ(on_root(popup_xid, 0, 0), on_root(owner_xid, 40, 60));
+  const std::vector<unsigned long> clients = probe.longs(root, "_NET_CLIENT_LIST");
+  EXPECT_NE(std::find(clients.begin(), clients.end(), owner_xid), clients.end());
+  EXPECT_EQ(std::find(clients.begin(), clients.end(), popup_xid), clients.end());
+  EXPECT_NE(probe.focus(), popup_xid);
+
+  backend->place(popup, owner, 5, 150);
+  backend->sync();
+  EXPECT_EQ(on_root(popup_xid, 0, 0), on_root(owner_xid, 5, 150));
 }
 
 }  // namespace

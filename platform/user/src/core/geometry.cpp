@@ -119,6 +119,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
         resize_surface(*w);
         if (!(flags & SWP_NOREDRAW)) invalidate(*w, nullptr, true);
       }
+      if (moved) place_popup(*w);
     } else if (!(flags & SWP_NOREDRAW) && (w->style & WS_VISIBLE)) {
       if (Window* p = wm().find_quiet(w->parent)) {
         RECT area;

@@ -99,6 +99,29 @@ void resize_surface(Window& top) {
   if (top.top->backend_id) wm().backend().resize(top.top->backend_id, c.right, c.bottom);
 }
 
+// A caption-less pop-up that belongs to a shown window (a tooltip) is put by
+// the display next to its owner, where the window manager placed the owner.
+const Window* popup_owner(const Window& top) {
+  if (!(top.style & WS_POPUP) || (top.style & WS_CAPTION) == WS_CAPTION || !top.owner) return nullptr;
+  const Window* owner = wm().find_quiet(root_of(top.owner));
+  return owner && owner->top && owner->top->backend_id ? owner : nullptr;
+}
+
+// The pop-up's client origin relative to its owner's.
+POINT popup_offset(const Window& top, const Window& owner) {
+  const POINT at = client_origin_on_screen(top);
+  const POINT origin = client_origin_on_screen(owner);
+  return POINT{at.x - origin.x, at.y - origin.y};
+}
+
+void place_popup(Window& top) {
+  if (!top.top || !top.top->backend_id) return;
+  if (const Window* owner = popup_owner(top)) {
+    const POINT at = popup_offset(top, *owner);
+    wm().backend().place(top.top->backend_id, owner->top->backend_id, at.x, at.y);
+  }
+}
+
 void ensure_backend_window(Window& top) {
   if (!top.top || top.top->backend_id) return;
   display::ToplevelParams params;
@@ -108,6 +131,13 @@ void ensure_backend_window(Window& top) {
   params.width = std::max<LONG>(1, c.right);
   params.height = std::max<LONG>(1, c.bottom);
   params.dialog = (top.style & WS_CAPTION) == WS_CAPTION;
+  if (const Window* owner = popup_owner(top)) {
+    params.popup = true;
+    params.anchor = owner->top->backend_id;
+    const POINT at = popup_offset(top, *owner);
+    params.x = at.x;
+    params.y = at.y;
+  }
   top.top->backend_id = wm().backend().create(params);
   if (!top.top->icons.empty()) wm().backend().set_icons(top.top->backend_id, top.top->icons);
 }

@@ -150,6 +150,7 @@ void invalidate_tree(Window& w, RECT in_client, bool erase);
 void mark_dirty(Window& root, RECT area);
 void present_dirty();
 void ensure_backend_window(Window& top);
+void place_popup(Window& top);  // a moved pop-up follows on the display
 void resize_surface(Window& top);
 void destroy_dcs(Window& top);
 std::unique_ptr<Window> make_foreign(std::uint64_t native, std::u16string class_name, std::u16string title);

@@ -141,6 +141,11 @@ TEST_P(Tooltip, ShowsThePopupOnlyForANonEmptyText) {
   ASSERT_TRUE(state);
   EXPECT_TRUE(state->visible);
   EXPECT_FALSE(state->dialog);
+  // A frameless pop-up just below the pointer, placed relative to its owner.
+  EXPECT_TRUE(state->popup);
+  EXPECT_EQ(state->anchor, backend_window(owner));
+  EXPECT_EQ(state->at.x, 40);
+  EXPECT_EQ(state->at.y, 30 + 20);
   // Text ink on the tip's background.
   const auto bk = plat::gdi::to_pixel(GetSysColor(COLOR_INFOBK));
   int ink = 0;

@@ -25,6 +25,12 @@ struct ToplevelParams {
   int width = 0;              // client size in pixels
   int height = 0;
   bool dialog = true;         // dialog window type, fixed size
+  // A pop-up (a tooltip): no frame, never managed or focused, placed at (x, y)
+  // relative to the client origin of `anchor`, the window it belongs to.
+  bool popup = false;
+  WindowId anchor = 0;
+  int x = 0;
+  int y = 0;
 };
 
 // One icon image: 32-bit 0xAARRGGBB pixels, row-major.
@@ -80,6 +86,10 @@ class Backend {
   virtual void set_icons(WindowId window, std::span<const IconImage> icons) = 0;
   virtual void resize(WindowId window, int width, int height) = 0;
   virtual void show(WindowId window, bool visible) = 0;
+  // Moves a pop-up to (x, y) relative to the client origin of `anchor`. The
+  // other top-levels are placed by the window manager; displays without
+  // positions ignore it.
+  virtual void place(WindowId /*popup*/, WindowId /*anchor*/, int /*x*/, int /*y*/) {}
   // Copies `area` (surface coordinates) of the surface to the screen.
   virtual void present(WindowId window, const gdi::Surface& surface, RECT area) = 0;
 

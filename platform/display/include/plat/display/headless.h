@@ -23,6 +23,9 @@ class HeadlessBackend final : public Backend {
     int width = 0;
     int height = 0;
     bool dialog = true;
+    bool popup = false;
+    WindowId anchor = 0;  // a pop-up's owner, and its place relative to it
+    POINT at{};
     bool visible = false;
     bool focused = false;
     std::vector<IconImage> icons;
@@ -47,6 +50,7 @@ class HeadlessBackend final : public Backend {
   void set_title(WindowId window, std::u16string_view title) override;
   void set_icons(WindowId window, std::span<const IconImage> icons) override;
   void resize(WindowId window, int width, int height) override;
+  void place(WindowId popup, WindowId anchor, int x, int y) override;
   void show(WindowId window, bool visible) override;
   void present(WindowId window, const gdi::Surface& surface, RECT area) override;
   bool wait(int timeout_ms) override;
