@@ -76,6 +76,8 @@ WindowId HeadlessBackend::create(const ToplevelParams& params) {
   w.width = clamp_side(params.width);
   w.height = clamp_side(params.height);
   w.dialog = params.dialog;
+  w.minimize_box = params.minimize_box;
+  w.maximize_box = params.maximize_box;
   w.popup = params.popup;
   w.anchor = params.anchor;
   w.at = POINT{params.x, params.y};

@@ -27,6 +27,7 @@ constexpr EventKind kFocusOutEvent = EventKind::FocusOut;
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -57,6 +58,7 @@ enum AtomIndex {
   kNetSupportingWmCheck,
   kQuarlWindowClass,  // the window class name, for FindWindowW in other processes
   kQuarlActivate,     // "come to the front", sent to a window's owner by activate()
+  kMotifWmHints,
   kAtomCount,
 };
 
@@ -77,7 +79,18 @@ char* kAtomNames[kAtomCount] = {
     const_cast<char*>("_NET_SUPPORTING_WM_CHECK"),
     const_cast<char*>("_QUARL_WINDOW_CLASS"),
     const_cast<char*>("_QUARL_ACTIVATE"),
+    const_cast<char*>("_MOTIF_WM_HINTS"),
 };
+
+// The window-manager functions a fixed-size dialog allows (the Motif hints
+// every current manager reads): move and close, and minimise or maximise only
+// when its style has the box. No resize.
+std::array<long, 5> dialog_functions(bool minimize_box, bool maximize_box) {
+  constexpr long kHintsFunctions = 1, kFuncMove = 4, kFuncMinimize = 8, kFuncMaximize = 16, kFuncClose = 32;
+  const long functions =
+      kFuncMove | kFuncClose | (minimize_box ? kFuncMinimize : 0) | (maximize_box ? kFuncMaximize : 0);
+  return {kHintsFunctions, functions, 0, 0, 0};
+}
 
 unsigned modifiers_of(unsigned state) {
   unsigned m = 0;
@@ -249,6 +262,11 @@ class X11BackendImpl final : public X11Backend {
     wm_hints.initial_state = NormalState;
     XSetWMHints(dpy_, win->xid, &wm_hints);
     set_size_hints(*win);
+    if (params.dialog && !params.popup) {
+      std::array<long, 5> hints = dialog_functions(params.minimize_box, params.maximize_box);
+      XChangeProperty(dpy_, win->xid, atoms_[kMotifWmHints], atoms_[kMotifWmHints], 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(hints.data()), static_cast<int>(hints.size()));
+    }
     write_title(win->xid, params.title);
 
     const WindowId id = next_id_++;

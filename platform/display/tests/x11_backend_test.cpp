@@ -149,6 +149,8 @@ TEST_F(X11BackendTest, TopLevelPublishesTitleSizeIconAndDialogType) {
             (std::vector<unsigned long>{2, 1, 0xFF102030, 0x80405060, 1, 1, 0xFFFFFFFF}));
   EXPECT_EQ(probe.longs(xid, "_NET_WM_WINDOW_TYPE"),
             (std::vector<unsigned long>{probe.atom("_NET_WM_WINDOW_TYPE_DIALOG")}));
+  // Move and close only: no resize, no minimise or maximise box.
+  EXPECT_EQ(probe.longs(xid, "_MOTIF_WM_HINTS"), (std::vector<unsigned long>{1, 4 | 32, 0, 0, 0}));
   const std::vector<unsigned long> protocols = probe.longs(xid, "WM_PROTOCOLS");
   EXPECT_NE(std::find(protocols.begin(), protocols.end(), probe.atom("WM_DELETE_WINDOW")), protocols.end());
 

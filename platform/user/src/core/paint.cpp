@@ -131,6 +131,8 @@ void ensure_backend_window(Window& top) {
   params.width = std::max<LONG>(1, c.right);
   params.height = std::max<LONG>(1, c.bottom);
   params.dialog = (top.style & WS_CAPTION) == WS_CAPTION;
+  params.minimize_box = (top.style & WS_SYSMENU) && (top.style & WS_MINIMIZEBOX);
+  params.maximize_box = (top.style & WS_SYSMENU) && (top.style & WS_MAXIMIZEBOX);
   if (const Window* owner = popup_owner(top)) {
     params.popup = true;
     params.anchor = owner->top->backend_id;

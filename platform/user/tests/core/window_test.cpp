@@ -253,6 +253,31 @@ TEST_F(WindowTest, TopLevelIconsReachTheDisplay) {
   DestroyIcon(hbig);
 }
 
+// The display offers minimise and maximise only for a style with the box and
+// the system menu, as the caption of such a window would.
+TEST_F(WindowTest, CaptionBoxesFollowTheStyle) {
+  struct Case {
+    DWORD style;
+    bool minimize, maximize;
+  };
+  const Case cases[] = {
+      {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, false, false},
+      {WS_OVERLAPPEDWINDOW, true, true},
+      {WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, true, false},
+      {WS_POPUP | WS_CAPTION | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, false, false},  // no system menu
+  };
+  for (const Case& c : cases) {
+    HWND top = CreateWindowExW(0, WC_DIALOG, u"Boxes", c.style | WS_VISIBLE, 0, 0, 100, 80, nullptr, nullptr,
+                               nullptr, nullptr);
+    ASSERT_TRUE(top);
+    const auto state = backend().state(backend_window(top));
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->minimize_box, c.minimize) << std::hex << c.style;
+    EXPECT_EQ(state->maximize_box, c.maximize) << std::hex << c.style;
+    DestroyWindow(top);
+  }
+}
+
 namespace {
 
 std::vector<DRAWITEMSTRUCT>* g_drawn = nullptr;

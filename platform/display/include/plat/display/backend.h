@@ -25,6 +25,8 @@ struct ToplevelParams {
   int width = 0;              // client size in pixels
   int height = 0;
   bool dialog = true;         // dialog window type, fixed size
+  bool minimize_box = false;  // a dialog offers only what its style asks for
+  bool maximize_box = false;
   // A pop-up (a tooltip): no frame, never managed or focused, placed at (x, y)
   // relative to the client origin of `anchor`, the window it belongs to.
   bool popup = false;

@@ -23,6 +23,8 @@ class HeadlessBackend final : public Backend {
     int width = 0;
     int height = 0;
     bool dialog = true;
+    bool minimize_box = false;
+    bool maximize_box = false;
     bool popup = false;
     WindowId anchor = 0;  // a pop-up's owner, and its place relative to it
     POINT at{};
