@@ -366,5 +366,24 @@ TEST_F(AppletTest, LanguageOfTheEnvironmentChoosesCaptionsAndFontSize) {
   }
 }
 
+// Every translation stays inside its place in the dialog, in the font the
+// language uses: the header inside the window and nothing past the frame.
+TEST_F(AppletTest, EveryLanguageKeepsItsTextsInsideTheWindowAndTheFrame) {
+  const char* const langs[] = {"en_US.UTF-8", "zh_TW.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8",
+                               "it_IT.UTF-8", "ja_JP.UTF-8", "ko_KR.UTF-8", "nl_NL.UTF-8",
+                               "ru_RU.UTF-8", "zh_CN.UTF-8", "es_ES.UTF-8"};
+  for (const char* lang : langs) {
+    SCOPED_TRACE(lang);
+    const std::filesystem::path png = machine.root() / "language.png";
+    std::filesystem::remove(png);
+    Process headless({APPLET_EXE}, {{"DISPLAY", ""}, {"SNAPSHOT_PNG", png.string()}, {"LANG", lang}, {"LC_ALL", lang}});
+    ASSERT_EQ(headless.wait_exit(20), 0);
+    const std::optional<plat::gdi::Surface> shot = plat::display::read_png(png);
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(all(*shot, {479, 0, 485, 41}, kWhite)) << "the header runs to the window's edge";
+    EXPECT_TRUE(all(*shot, {457, 86, 485, 268}, kBody)) << "a text crosses the frame";
+  }
+}
+
 }  // namespace
 }  // namespace e2e
