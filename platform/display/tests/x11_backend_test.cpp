@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -465,27 +466,43 @@ TEST_F(X11BackendTest, VanishedForeignWindowIsRefusedWithoutEndingTheProcess) {
   EXPECT_NE(backend->native_id(w), 0u);
 }
 
+// Pumps the backend until `window` is exposed; false when it never is.
+bool exposed(Backend& backend, WindowId window) {
+  for (int i = 0; i < kPolls; ++i) {
+    if (!backend.wait(kPollMs)) continue;
+    while (std::optional<Event> e = backend.next()) {
+      if (e->kind == kExposeEvent && e->window == window) return true;
+    }
+  }
+  return false;
+}
+
+// With a window manager (openbox) running on the private server.
+class X11WithWindowManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing::Openbox::installed()) GTEST_SKIP() << "openbox is not installed";
+    wm.emplace(server.display_name());
+    backend = open_x11(server.display_name());
+    ASSERT_NE(backend, nullptr);
+    ASSERT_NE(probe.dpy(), nullptr);
+  }
+
+  Xvfb server;
+  std::optional<testing::Openbox> wm;
+  std::unique_ptr<X11Backend> backend;
+  Probe probe{server.display_name()};
+};
+
 // With a window manager our windows sit inside its frames: they are found
 // through its client list, and activation is its decision.
-TEST(X11WithWindowManagerTest, FoundAndActivatedThroughTheManager) {
-  if (!testing::Openbox::installed()) GTEST_SKIP() << "openbox is not installed";
-  Xvfb server;
-  testing::Openbox wm(server.display_name());
-  std::unique_ptr<X11Backend> backend = open_x11(server.display_name());
-  ASSERT_NE(backend, nullptr);
+TEST_F(X11WithWindowManagerTest, FoundAndActivatedThroughTheManager) {
   EXPECT_TRUE(backend->has_window_manager());
-  Probe probe(server.display_name());
 
   const auto shown = [&](std::u16string title) {
     const WindowId w = backend->create({std::move(title), u"#32770", 200, 120, true});
     backend->show(w, true);
-    for (int i = 0; i < kPolls; ++i) {
-      if (!backend->wait(kPollMs)) continue;
-      while (std::optional<Event> e = backend->next()) {
-        if (e->kind == kExposeEvent && e->window == w) return w;
-      }
-    }
-    ADD_FAILURE() << "never exposed";
+    EXPECT_TRUE(exposed(*backend, w)) << "never exposed";
     return w;
   };
   const WindowId first = shown(u"Managed First");
@@ -530,25 +547,10 @@ TEST(X11WithWindowManagerTest, FoundAndActivatedThroughTheManager) {
 
 // A tooltip is not the window manager's: no frame, no focus, not in the client
 // list, and it sits where it was put relative to its (managed) owner.
-TEST(X11WithWindowManagerTest, PopupStaysBesideItsOwnerOutsideTheManager) {
-  if (!testing::Openbox::installed()) GTEST_SKIP() << "openbox is not installed";
-  Xvfb server;
-  testing::Openbox wm(server.display_name());
-  std::unique_ptr<X11Backend> backend = open_x11(server.display_name());
-  ASSERT_NE(backend, nullptr);
-  Probe probe(server.display_name());
-  const auto exposed = [&](WindowId w) {
-    for (int i = 0; i < kPolls; ++i) {
-      if (!backend->wait(kPollMs)) continue;
-      while (std::optional<Event> e = backend->next()) {
-        if (e->kind == kExposeEvent && e->window == w) return true;
-      }
-    }
-    return false;
-  };
+TEST_F(X11WithWindowManagerTest, PopupStaysBesideItsOwnerOutsideTheManager) {
   const WindowId owner = backend->create({u"Owner", u"#32770", 300, 200, true});
   backend->show(owner, true);
-  ASSERT_TRUE(exposed(owner));
+  ASSERT_TRUE(exposed(*backend, owner));
   const auto owner_xid = static_cast<Window>(backend->native_id(owner));
   const Window root = DefaultRootWindow(probe.dpy());
   const auto on_root = [&](Window w, int x, int y) {
@@ -565,7 +567,7 @@ TEST(X11WithWindowManagerTest, PopupStaysBesideItsOwnerOutsideTheManager) {
   tip.y = 60;
   const WindowId popup = backend->create(tip);
   backend->show(popup, true);
-  ASSERT_TRUE(exposed(popup));
+  ASSERT_TRUE(exposed(*backend, popup));
   backend->sync();
   const auto popup_xid = static_cast<Window>(backend->native_id(popup));
 
