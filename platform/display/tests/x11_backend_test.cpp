@@ -1,6 +1,7 @@
 // The X11 backend against a private Xvfb, checked from a second X connection
 // (as another process would see it) and driven with real input through xdotool.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -576,9 +577,15 @@ TEST_F(X11WithWindowManagerTest, PopupStaysBesideItsOwnerOutsideTheManager) {
   EXPECT_TRUE(attrs.override_redirect);
   EXPECT_EQ(attrs.map_state, IsViewable);
   EXPECT_EQ(on_root(popup_xid, 0, 0), on_root(owner_xid, 40, 60));
-  const std::vector<unsigned long> clients = probe.longs(root, "_NET_CLIENT_LIST");
-  EXPECT_NE(std::find(clients.begin(), clients.end(), owner_xid), clients.end());
-  EXPECT_EQ(std::find(clients.begin(), clients.end(), popup_xid), clients.end());
+  // The manager lists the owner in its own time, after the owner is drawn.
+  std::vector<unsigned long> clients;
+  const auto listed = [&](Window w) { return std::find(clients.begin(), clients.end(), w) != clients.end(); };
+  for (int i = 0; i < kPolls && !listed(owner_xid); ++i) {
+    if (i > 0) ::usleep(kPollMs * 1000);
+    clients = probe.longs(root, "_NET_CLIENT_LIST");
+  }
+  EXPECT_TRUE(listed(owner_xid));
+  EXPECT_FALSE(listed(popup_xid));
   EXPECT_NE(probe.focus(), popup_xid);
 
   backend->place(popup, owner, 5, 150);
