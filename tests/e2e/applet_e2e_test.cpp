@@ -101,7 +101,27 @@ TEST_F(AppletTest, FullLayoutBandsLinesFrameAndLabelColourFollowingEnable) {
   }
 }
 
+// The same pixels at two places of two screenshots.
+bool same_pixels(const plat::gdi::Surface& a, POINT at_a, const plat::gdi::Surface& b, POINT at_b, SIZE size) {
+  for (int y = 0; y < size.cy; ++y) {
+    for (int x = 0; x < size.cx; ++x) {
+      if (a.at(at_a.x + x, at_a.y + y) != b.at(at_b.x + x, at_b.y + y)) return false;
+    }
+  }
+  return true;
+}
+
 TEST_F(AppletTest, CompactLayoutHasNoFrameNoPromptAndTheBalloonBoxMovesUp) {
+  std::optional<plat::gdi::Surface> full;
+  {
+    std::unique_ptr<Process> applet;
+    const unsigned long window = open(applet);
+    ASSERT_NE(window, 0u);
+    full = screenshot(display, window);
+    ASSERT_TRUE(full);
+    key(display, window, "Escape");
+    ASSERT_EQ(applet->wait_exit(20), 0);
+  }
   machine.enable_compact_layout();
   machine.set_dword(kSettingsKey, "Sense", 2);
   std::unique_ptr<Process> applet;
@@ -113,6 +133,10 @@ TEST_F(AppletTest, CompactLayoutHasNoFrameNoPromptAndTheBalloonBoxMovesUp) {
   EXPECT_TRUE(all(*shot, {456, 86, 457, 268}, kBody));
   EXPECT_TRUE(all(*shot, {20, 110, 470, 290}, kBody));  // no prompt, no radios, nothing below the balloon box
   EXPECT_LT(count(*shot, {28, 78, 40, 90}, kBody), area({28, 78, 40, 90}));  // the balloon box at (28, 78)
+  // The group label is still painted where it was, under the balloon box,
+  // which covers it: the box looks as it does on the plain body band of the
+  // full layout.
+  EXPECT_TRUE(same_pixels(*shot, {28, 78}, *full, {42, 238}, {230, 16}));
 
   // The hidden Sense still goes back unchanged with an edit of the balloon box.
   press(window, kBalloonBoxCompact);

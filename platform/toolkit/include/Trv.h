@@ -39,8 +39,8 @@ class AbstractDialog : public CDialog {
   // Besides the framework's routing: after each paint of the dialog, tells
   // the toolkit check boxes and radio buttons under the painted area that
   // their ground is fresh; and answers their WM_CTLCOLORSTATIC only with a
-  // brush of the dialog's own (null when it maps none), so that they show the
-  // dialog's painting rather than the default ground.
+  // brush of the dialog's own (null when it maps none), so that they take
+  // the colour of the dialog's painting rather than the default ground.
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
  protected:
@@ -63,8 +63,11 @@ class TarvelDialog2 : public AbstractDialog {
 //
 // The check box and the radio button fill their rectangle with the brush
 // their parent answers to WM_CTLCOLORSTATIC. On a toolkit dialog that answers
-// none they are drawn straight over the dialog's own painting instead: a
-// repaint of the control alone repaints the dialog under it first.
+// none they take their ground from the dialog's own painting instead: the
+// colour the dialog has just painted at the control's top-left corner, over
+// the whole rectangle, so that the control covers whatever else the dialog
+// drew there, as a window above it. A repaint of the control alone repaints
+// the dialog under it first.
 
 class TarvelButton2 : public CButton {
   DECLARE_DYNAMIC(TarvelButton2)

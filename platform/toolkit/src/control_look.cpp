@@ -35,6 +35,12 @@ PaintedGround* transparent_ground(CButton& button, HBRUSH brush) {
   return dynamic_cast<PaintedGround*>(&button);
 }
 
+// The colour the parent painted at the control's top-left pixel.
+COLORREF ground_colour(HDC hdc) {
+  const COLORREF corner = GetPixel(hdc, 0, 0);
+  return corner == CLR_INVALID ? GetSysColor(COLOR_BTNFACE) : corner;
+}
+
 RECT mark_box(DWORD style, const RECT& rc, int size) {
   int top = rc.top + (rc.bottom - rc.top - size) / 2;
   if ((style & BS_VCENTER) == BS_TOP) top = rc.top;
@@ -105,9 +111,9 @@ void paint_labelled_in(CButton& button, HDC hdc, HBRUSH brush, bool hot) {
 }
 
 // A check box or radio button. Over its parent's own painting it draws only
-// where the parent has just painted; any other repaint (hover, check, focus,
-// enabling) first has the parent repaint the area, which repaints the control
-// after it, so that nothing is drawn twice over itself.
+// where the parent has just painted, so that the colour it takes from there
+// is the parent's; any other repaint (hover, check, focus, enabling) first
+// has the parent repaint the area, which repaints the control after it.
 void paint_labelled_control(CButton& button, bool hot) {
   RECT update{};
   ::GetUpdateRect(button.m_hWnd, &update, FALSE);
@@ -124,12 +130,14 @@ void paint_labelled_control(CButton& button, bool hot) {
     }
     const bool fresh = ground->ground_fresh(update);
     if (fresh || ground->repainting_parent) {
-      // Over fresh ground no background at all. A parent that still has not
-      // reported a repaint when asked for one gets the face colour under the
-      // control: the old pixels may not be drawn over.
-      HBRUSH face = fresh ? nullptr : CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-      paint_labelled_in(button, hdc, face, hot);
-      if (face) DeleteObject(face);
+      // The control takes the colour its parent has just painted at its
+      // corner and covers the rest of its rectangle with it, as a window
+      // above its parent's painting. A parent that still has not reported a
+      // repaint when asked for one gets the face colour: the old pixels are
+      // the control's own.
+      HBRUSH ground_brush = CreateSolidBrush(fresh ? ground_colour(hdc) : GetSysColor(COLOR_BTNFACE));
+      paint_labelled_in(button, hdc, ground_brush, hot);
+      DeleteObject(ground_brush);
       ground->ground_used();
       return;
     }

@@ -1,7 +1,8 @@
 // Check boxes and radio buttons on a toolkit dialog that paints its own
 // surface and answers no WM_CTLCOLORSTATIC: they show the dialog's painting
-// around their mark and caption through every repaint, never draw twice over
-// themselves, and keep the brush of a dialog that does answer.
+// around their mark and caption through every repaint, cover what else the
+// dialog drew under them, never draw twice over themselves, and keep the brush
+// of a dialog that does answer.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -83,6 +84,30 @@ class GroundDialog : public TarvelDialog2 {
 };
 
 BEGIN_MESSAGE_MAP(GroundDialog, TarvelDialog2)
+  ON_WM_PAINT()
+  ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+// The same dialog with a black band across its whole width, through the
+// check box's rectangle (as a caption the dialog paints under a control).
+constexpr RECT kBand{0, 14, 240, 24};
+class BandDialog : public TarvelDialog2 {
+ public:
+  BandDialog() : TarvelDialog2(0) {}
+
+ protected:
+  afx_msg void OnPaint() {
+    CPaintDC dc(this);
+    RECT rc;
+    GetClientRect(&rc);
+    dc.FillSolidRect(&rc, kGround);
+    dc.FillSolidRect(&kBand, RGB(0, 0, 0));
+  }
+  afx_msg BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(BandDialog, TarvelDialog2)
   ON_WM_PAINT()
   ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
@@ -293,6 +318,31 @@ TEST_F(OnPaintedGround, WithoutWordOfTheDialogsPaintsTheControlFallsBackToTheFac
   }
   EXPECT_EQ(pixels(kBox), first);
   EXPECT_EQ(count(RECT{10, 32, 210, 38}, kGround), 200 * 6);
+}
+
+TEST_F(OnPaintedGround, TheControlCoversWhatTheDialogPaintedUnderItWithTheGroundAtItsCorner) {
+  BandDialog dialog;
+  open(dialog);
+  other_.SetFocus();
+  const RECT band_in_box{kBox.left, kBand.top, kBox.right, kBand.bottom};
+  const RECT band_beside{kBox.right, kBand.top, 240, kBand.bottom};
+  const auto check = [&] {
+    EXPECT_EQ(count(tail(band_in_box), kGround), area(tail(band_in_box)));
+    EXPECT_EQ(count(RECT{0, kBand.top, kBox.left, kBand.bottom}, RGB(0, 0, 0)), kBox.left * 10);
+    EXPECT_EQ(count(band_beside, RGB(0, 0, 0)), area(band_beside));
+    expect_ground_around(kBox, kGround);
+  };
+  check();
+  const auto shown = pixels(kBox);
+  EXPECT_GT(dark_count(shown), 10);  // the caption and the mark
+  box_.Invalidate(FALSE);            // the control repainted alone
+  box_.UpdateWindow();
+  check();
+  EXPECT_EQ(pixels(kBox), shown);
+  mouse(EventKind::ButtonDown, POINT{60, 20});
+  mouse(EventKind::ButtonUp, POINT{60, 20});
+  EXPECT_EQ(box_.GetCheck(), BST_CHECKED);
+  check();
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // What a control that paints over its parent's own painting knows about the
 // pixels under it: the part of its client area the parent has painted since
-// the control last drew there. Only there may the control draw its mark and
-// caption without a background of its own; anywhere else the old control
-// pixels are still on the surface and drawing over them would thicken them.
+// the control last drew there. Only there is the colour the control takes
+// from under its corner the parent's; anywhere else the old control pixels
+// are still on the surface.
 #pragma once
 
 #include "windef.h"
