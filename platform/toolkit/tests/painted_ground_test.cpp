@@ -72,11 +72,14 @@ class GroundDialog : public TarvelDialog2 {
   int paints = 0;
 
  protected:
+  // Everything the dialog paints, on its paint DC.
+  virtual void paint(CDC& dc, const RECT& client) { dc.FillSolidRect(&client, kGround); }
+
   afx_msg void OnPaint() {
     CPaintDC dc(this);
     RECT rc;
     GetClientRect(&rc);
-    dc.FillSolidRect(&rc, kGround);
+    paint(dc, rc);
     ++paints;
   }
   afx_msg BOOL OnEraseBkgnd(CDC*) { return TRUE; }
@@ -91,26 +94,13 @@ END_MESSAGE_MAP()
 // The same dialog with a black band across its whole width, through the
 // check box's rectangle (as a caption the dialog paints under a control).
 constexpr RECT kBand{0, 14, 240, 24};
-class BandDialog : public TarvelDialog2 {
- public:
-  BandDialog() : TarvelDialog2(0) {}
-
+class BandDialog : public GroundDialog {
  protected:
-  afx_msg void OnPaint() {
-    CPaintDC dc(this);
-    RECT rc;
-    GetClientRect(&rc);
-    dc.FillSolidRect(&rc, kGround);
+  void paint(CDC& dc, const RECT& client) override {
+    GroundDialog::paint(dc, client);
     dc.FillSolidRect(&kBand, RGB(0, 0, 0));
   }
-  afx_msg BOOL OnEraseBkgnd(CDC*) { return TRUE; }
-  DECLARE_MESSAGE_MAP()
 };
-
-BEGIN_MESSAGE_MAP(BandDialog, TarvelDialog2)
-  ON_WM_PAINT()
-  ON_WM_ERASEBKGND()
-END_MESSAGE_MAP()
 
 // The same dialog, answering WM_CTLCOLORSTATIC with a brush of its own.
 class AnsweringDialog : public GroundDialog {
